@@ -1,12 +1,12 @@
 #include "platform/Convert.h"
 
+#include <locale.h>
 #include <charconv>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string>
 #include <vector>
 
@@ -14,8 +14,12 @@ namespace tavi {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the longest leading integer of s starting at pos (sign and digits), 0 if none.
 size_t IntegerPrefix(const std::string& s, size_t pos) {

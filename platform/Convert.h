@@ -16,7 +16,7 @@
 namespace tavi {
 
 class ConversionError : public std::runtime_error {
-public:
+  public:
     explicit ConversionError(const std::string& message) : std::runtime_error(message) {}
 };
 

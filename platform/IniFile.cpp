@@ -100,8 +100,7 @@ bool ReadFile(const QString& path, QByteArray& contents, bool& exists) {
 
 namespace ini {
 
-bool Find(const QByteArray& contents, const QString& section, const QString& key,
-          QString& value) {
+bool Find(const QByteArray& contents, const QString& section, const QString& key, QString& value) {
     bool inSection = false;
     for (const Line& line : SplitLines(contents)) {
         const QByteArray text = Text(contents, line);
@@ -183,8 +182,7 @@ QByteArray Set(const QByteArray& contents, const QString& section, const QString
 
 }  // namespace ini
 
-QString IniFile::ReadString(const QString& section, const QString& key,
-                            const QString& def) const {
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     QByteArray contents;
     bool exists = false;
     if (!ReadFile(path_, contents, exists)) {

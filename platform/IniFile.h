@@ -25,7 +25,7 @@ namespace tavi {
 inline constexpr int64_t kMaxIniFileSize = 4 * 1024 * 1024;
 
 class IniFile {
-public:
+  public:
     explicit IniFile(QString path) : path_(std::move(path)) {}
 
     const QString& Path() const { return path_; }
@@ -52,15 +52,14 @@ public:
     bool WriteStrings(const QString& section,
                       const std::vector<std::pair<QString, QString>>& values);
 
-private:
+  private:
     QString path_;
 };
 
 // The same editing on file contents in memory (used by IniFile; exposed for tests).
 namespace ini {
 // The value of [section] key in contents; false when not found.
-bool Find(const QByteArray& contents, const QString& section, const QString& key,
-          QString& value);
+bool Find(const QByteArray& contents, const QString& section, const QString& key, QString& value);
 // contents with [section] key set to value (the key's line replaced, or a line added at the
 // end of the section, or the section added at the end of the file).
 QByteArray Set(const QByteArray& contents, const QString& section, const QString& key,

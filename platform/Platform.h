@@ -37,11 +37,11 @@ enum class MsgResult { Ok, Cancel, Yes, No, Retry };
 
 // Options of the open / save / save-picture file dialogs.
 struct FileDialogOptions {
-    QString caption;        // window title; empty for the platform's default
-    QString filter;         // Qt syntax: "Text File(*.txt);;All(*.*)"
-    QString defaultSuffix;  // appended when the typed name has no extension, e.g. "txt"
-    QString initialPath;    // preset file name (with or without folder) or starting folder
-    bool mustExist = true;  // open: the chosen file must exist
+    QString caption;               // window title; empty for the platform's default
+    QString filter;                // Qt syntax: "Text File(*.txt);;All(*.*)"
+    QString defaultSuffix;         // appended when the typed name has no extension, e.g. "txt"
+    QString initialPath;           // preset file name (with or without folder) or starting folder
+    bool mustExist = true;         // open: the chosen file must exist
     bool confirmOverwrite = true;  // save: ask before replacing an existing file
 };
 
@@ -60,7 +60,7 @@ struct PrinterMetrics {
 // One print document on the selected printer. Draw with Painter() in printer dots, origin at
 // the top-left corner of the printable area. Destroying an unfinished job ends it.
 class PrintJob {
-public:
+  public:
     virtual ~PrintJob() = default;
     virtual QPainter& Painter() = 0;
     virtual PrinterMetrics Metrics() const = 0;
@@ -71,7 +71,7 @@ public:
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // --- Messages ---------------------------------------------------------------------------
@@ -119,13 +119,13 @@ public:
 
 // The hourglass cursor for the lifetime of the guard.
 class BusyCursor {
-public:
+  public:
     explicit BusyCursor(Platform& platform) : platform_(platform) { platform_.SetBusyCursor(true); }
     ~BusyCursor() { platform_.SetBusyCursor(false); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-private:
+  private:
     Platform& platform_;
 };
 

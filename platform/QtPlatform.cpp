@@ -18,7 +18,7 @@ namespace tavi {
 namespace {
 
 class QtPrintJob : public PrintJob {
-public:
+  public:
     explicit QtPrintJob(QPrinter& printer) : printer_(printer) {}
     ~QtPrintJob() override {
         if (painter_.isActive()) {
@@ -31,13 +31,12 @@ public:
     bool NewPage() override { return printer_.newPage(); }
     bool End() override { return painter_.isActive() ? painter_.end() : false; }
 
-private:
+  private:
     QPrinter& printer_;
     QPainter painter_;
 };
 
-std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogOptions& options,
-                                     bool save) {
+std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogOptions& options, bool save) {
     QFileDialog dialog(parent, options.caption);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save || !options.mustExist ? QFileDialog::AnyFile
@@ -92,33 +91,58 @@ MsgResult QtPlatform::MessageBox(QWidget* parent, const QString& caption, const 
                                  MsgIcon icon, MsgButtons buttons) {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
-        case MsgIcon::None: qicon = QMessageBox::NoIcon; break;
-        case MsgIcon::Information: qicon = QMessageBox::Information; break;
-        case MsgIcon::Exclamation: qicon = QMessageBox::Warning; break;
-        case MsgIcon::Error: qicon = QMessageBox::Critical; break;
-        case MsgIcon::Question: qicon = QMessageBox::Question; break;
+        case MsgIcon::None:
+            qicon = QMessageBox::NoIcon;
+            break;
+        case MsgIcon::Information:
+            qicon = QMessageBox::Information;
+            break;
+        case MsgIcon::Exclamation:
+            qicon = QMessageBox::Warning;
+            break;
+        case MsgIcon::Error:
+            qicon = QMessageBox::Critical;
+            break;
+        case MsgIcon::Question:
+            qicon = QMessageBox::Question;
+            break;
     }
     QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
     switch (buttons) {
-        case MsgButtons::Ok: qbuttons = QMessageBox::Ok; break;
-        case MsgButtons::OkCancel: qbuttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MsgButtons::YesNo: qbuttons = QMessageBox::Yes | QMessageBox::No; break;
+        case MsgButtons::Ok:
+            qbuttons = QMessageBox::Ok;
+            break;
+        case MsgButtons::OkCancel:
+            qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case MsgButtons::YesNo:
+            qbuttons = QMessageBox::Yes | QMessageBox::No;
+            break;
         case MsgButtons::YesNoCancel:
             qbuttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
             break;
-        case MsgButtons::RetryCancel: qbuttons = QMessageBox::Retry | QMessageBox::Cancel; break;
+        case MsgButtons::RetryCancel:
+            qbuttons = QMessageBox::Retry | QMessageBox::Cancel;
+            break;
     }
     QMessageBox box(qicon, caption, text, qbuttons, parent);
     switch (box.exec()) {
-        case QMessageBox::Ok: return MsgResult::Ok;
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        case QMessageBox::Retry: return MsgResult::Retry;
-        default: return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+        case QMessageBox::Ok:
+            return MsgResult::Ok;
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        case QMessageBox::Retry:
+            return MsgResult::Retry;
+        default:
+            return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
     }
 }
 
-void QtPlatform::Beep() { QApplication::beep(); }
+void QtPlatform::Beep() {
+    QApplication::beep();
+}
 
 std::optional<QString> QtPlatform::GetOpenFileName(QWidget* parent,
                                                    const FileDialogOptions& options) {
@@ -154,9 +178,13 @@ bool QtPlatform::PrinterSetup(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString QtPlatform::PrinterName() { return Printer().printerName(); }
+QString QtPlatform::PrinterName() {
+    return Printer().printerName();
+}
 
-PrinterMetrics QtPlatform::SelectedPrinterMetrics() { return MetricsOf(Printer()); }
+PrinterMetrics QtPlatform::SelectedPrinterMetrics() {
+    return MetricsOf(Printer());
+}
 
 std::unique_ptr<PrintJob> QtPlatform::BeginPrintJob(const QString& documentName) {
     Printer().setDocName(documentName);

@@ -10,12 +10,12 @@ class QPrinter;
 namespace tavi {
 
 class QtPlatform : public Platform {
-public:
+  public:
     QtPlatform();
     ~QtPlatform() override;
 
-    MsgResult MessageBox(QWidget* parent, const QString& caption, const QString& text,
-                         MsgIcon icon, MsgButtons buttons) override;
+    MsgResult MessageBox(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
+                         MsgButtons buttons) override;
     void Beep() override;
     std::optional<QString> GetOpenFileName(QWidget* parent,
                                            const FileDialogOptions& options) override;
@@ -36,7 +36,7 @@ public:
     // The selected printer, for code that needs Qt's own printer object.
     QPrinter& Printer();
 
-private:
+  private:
     std::unique_ptr<QPrinter> printer_;
 };
 

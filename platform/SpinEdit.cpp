@@ -42,9 +42,13 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent) {
     connect(down_, &QToolButton::clicked, this, &SpinEdit::StepDown);
 }
 
-QString SpinEdit::text() const { return edit_->text(); }
+QString SpinEdit::text() const {
+    return edit_->text();
+}
 
-void SpinEdit::setText(const QString& text) { edit_->setText(text); }
+void SpinEdit::setText(const QString& text) {
+    edit_->setText(text);
+}
 
 void SpinEdit::SetRange(int minimum, int maximum) {
     min_ = minimum;
@@ -52,11 +56,17 @@ void SpinEdit::SetRange(int minimum, int maximum) {
     position_ = std::clamp(position_, min_, max_);
 }
 
-void SpinEdit::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }
+void SpinEdit::SetPosition(int position) {
+    position_ = std::clamp(position, min_, max_);
+}
 
-void SpinEdit::StepUp() { StepBy(step_); }
+void SpinEdit::StepUp() {
+    StepBy(step_);
+}
 
-void SpinEdit::StepDown() { StepBy(-step_); }
+void SpinEdit::StepDown() {
+    StepBy(-step_);
+}
 
 void SpinEdit::StepBy(int delta) {
     if (!isEnabled()) {

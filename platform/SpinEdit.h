@@ -18,7 +18,7 @@ namespace tavi {
 class SpinEdit : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit SpinEdit(QWidget* parent = nullptr);
 
     QLineEdit* Edit() const { return edit_; }
@@ -41,13 +41,13 @@ public:
     void StepUp();
     void StepDown();
 
-signals:
+  signals:
     void textChanged(const QString& text);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void StepBy(int delta);
 
     QLineEdit* edit_;

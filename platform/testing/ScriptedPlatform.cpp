@@ -13,18 +13,23 @@ namespace {
 
 QString IconName(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::None: return QStringLiteral("none");
-        case MsgIcon::Information: return QStringLiteral("information");
-        case MsgIcon::Exclamation: return QStringLiteral("exclamation");
-        case MsgIcon::Error: return QStringLiteral("error");
-        case MsgIcon::Question: return QStringLiteral("question");
+        case MsgIcon::None:
+            return QStringLiteral("none");
+        case MsgIcon::Information:
+            return QStringLiteral("information");
+        case MsgIcon::Exclamation:
+            return QStringLiteral("exclamation");
+        case MsgIcon::Error:
+            return QStringLiteral("error");
+        case MsgIcon::Question:
+            return QStringLiteral("question");
     }
     return {};
 }
 
 // Records what is painted into the pages of one recorded print job.
 class RecordingEngine : public QPaintEngine {
-public:
+  public:
     RecordingEngine(ScriptedPlatform& owner, size_t job)
         : QPaintEngine(QPaintEngine::AllFeatures), owner_(owner), job_(job) {}
 
@@ -72,7 +77,7 @@ public:
     void drawPoints(const QPointF*, int) override { ++Page().otherPrimitives; }
     void drawPoints(const QPoint*, int) override { ++Page().otherPrimitives; }
 
-private:
+  private:
     RecordedPage& Page() { return owner_.printJobs[job_].pages.back(); }
 
     ScriptedPlatform& owner_;
@@ -82,41 +87,54 @@ private:
 };
 
 class RecordingDevice : public QPaintDevice {
-public:
+  public:
     RecordingDevice(ScriptedPlatform& owner, size_t job, const PrinterMetrics& metrics)
         : engine_(owner, job), metrics_(metrics) {}
     ~RecordingDevice() override = default;
 
     QPaintEngine* paintEngine() const override { return const_cast<RecordingEngine*>(&engine_); }
 
-protected:
+  protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
-            case PdmWidth: return metrics_.widthDots;
-            case PdmHeight: return metrics_.heightDots;
-            case PdmWidthMM: return metrics_.widthMm;
-            case PdmHeightMM: return metrics_.heightMm;
-            case PdmNumColors: return INT_MAX;
-            case PdmDepth: return 32;
+            case PdmWidth:
+                return metrics_.widthDots;
+            case PdmHeight:
+                return metrics_.heightDots;
+            case PdmWidthMM:
+                return metrics_.widthMm;
+            case PdmHeightMM:
+                return metrics_.heightMm;
+            case PdmNumColors:
+                return INT_MAX;
+            case PdmDepth:
+                return 32;
             case PdmDpiX:
-            case PdmPhysicalDpiX: return metrics_.dpiX;
+            case PdmPhysicalDpiX:
+                return metrics_.dpiX;
             case PdmDpiY:
-            case PdmPhysicalDpiY: return metrics_.dpiY;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-            default: return 0;
+            case PdmPhysicalDpiY:
+                return metrics_.dpiY;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(devicePixelRatioFScale());
+            default:
+                return 0;
         }
     }
 
-private:
+  private:
     RecordingEngine engine_;
     PrinterMetrics metrics_;
 };
 
 class ScriptedPrintJob : public PrintJob {
-public:
+  public:
     ScriptedPrintJob(ScriptedPlatform& owner, size_t job)
-        : owner_(owner), job_(job), device_(owner, job, owner.printerMetrics),
+        : owner_(owner),
+          job_(job),
+          device_(owner, job, owner.printerMetrics),
           metrics_(owner.printerMetrics) {
         painter_.begin(&device_);
     }
@@ -135,7 +153,7 @@ public:
         return true;
     }
 
-private:
+  private:
     ScriptedPlatform& owner_;
     size_t job_;
     RecordingDevice device_;
@@ -211,8 +229,8 @@ QString ScriptedPlatform::Describe() const {
         if (e.kind == EventKind::Beep) {
             lines << QStringLiteral("beep");
         } else {
-            lines << QStringLiteral("box [%1] \"%2\" (%3)")
-                         .arg(e.caption, e.text, IconName(e.icon));
+            lines
+                << QStringLiteral("box [%1] \"%2\" (%3)").arg(e.caption, e.text, IconName(e.icon));
         }
     }
     for (const QString& topic : helpTopics) {
@@ -227,7 +245,9 @@ MsgResult ScriptedPlatform::MessageBox(QWidget*, const QString& caption, const Q
     return Take(messageAnswers, MsgResult::Ok);
 }
 
-void ScriptedPlatform::Beep() { events.push_back(Event::Beep()); }
+void ScriptedPlatform::Beep() {
+    events.push_back(Event::Beep());
+}
 
 std::optional<QString> ScriptedPlatform::GetOpenFileName(QWidget*,
                                                          const FileDialogOptions& options) {
@@ -241,8 +261,8 @@ std::optional<QString> ScriptedPlatform::GetSaveFileName(QWidget*,
     return TakeName(saveFileAnswers);
 }
 
-std::optional<QString> ScriptedPlatform::GetSavePictureFileName(
-    QWidget*, const FileDialogOptions& options) {
+std::optional<QString> ScriptedPlatform::GetSavePictureFileName(QWidget*,
+                                                                const FileDialogOptions& options) {
     fileDialogs.push_back({FileDialogKind::SavePicture, options});
     return TakeName(savePictureAnswers);
 }
@@ -270,7 +290,9 @@ std::unique_ptr<PrintJob> ScriptedPlatform::BeginPrintJob(const QString& documen
     return std::make_unique<ScriptedPrintJob>(*this, printJobs.size() - 1);
 }
 
-void ScriptedPlatform::SetClipboardImage(const QImage& image) { clipboardImages.push_back(image); }
+void ScriptedPlatform::SetClipboardImage(const QImage& image) {
+    clipboardImages.push_back(image);
+}
 
 void ScriptedPlatform::SetBusyCursor(bool on) {
     if (on) {

@@ -48,7 +48,7 @@ struct RecordedPrintJob {
 };
 
 class ScriptedPlatform : public Platform {
-public:
+  public:
     enum class EventKind { Beep, MessageBox };
     struct Event {
         EventKind kind = EventKind::Beep;
@@ -107,8 +107,8 @@ public:
     // The log as readable text, for failure messages.
     QString Describe() const;
 
-    MsgResult MessageBox(QWidget* parent, const QString& caption, const QString& text,
-                         MsgIcon icon, MsgButtons buttons) override;
+    MsgResult MessageBox(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
+                         MsgButtons buttons) override;
     void Beep() override;
     std::optional<QString> GetOpenFileName(QWidget* parent,
                                            const FileDialogOptions& options) override;

@@ -28,7 +28,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 class IniFileTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString path = dir.filePath("TaviEncoder.ini");
 };
@@ -53,8 +53,9 @@ TEST_F(IniFileTest, SectionsAndKeysIgnoreCase) {
 }
 
 TEST_F(IniFileTest, LenientReads) {
-    WriteAll(path, "[Encode]\nCellSizeWidth=abc\nInkSpread=abc\nCellDotWidth=\nTextAreaWidth= 12.5 \n"
-                   "PrintText=1\nCodeMargineTop=\"3.5\"\n");
+    WriteAll(path,
+             "[Encode]\nCellSizeWidth=abc\nInkSpread=abc\nCellDotWidth=\nTextAreaWidth= 12.5 \n"
+             "PrintText=1\nCodeMargineTop=\"3.5\"\n");
     IniFile ini(path);
     EXPECT_DOUBLE_EQ(ini.ReadReal("Encode", "CellSizeWidth", 0.2117), 0.0);
     EXPECT_EQ(ini.ReadInteger("Encode", "InkSpread", 100), 100);

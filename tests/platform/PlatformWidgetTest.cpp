@@ -14,7 +14,7 @@ using namespace tavi;
 class PlatformWidgetTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void spinEditStepsWithinRange() {
         SpinEdit spin;
         spin.SetRange(9, 189);
@@ -70,12 +70,12 @@ private slots:
         ShowInputError(platform, nullptr, "X Cells Out of Range.");
         ShowEncodeError(platform, nullptr, "Too much data (-41)");
         QCOMPARE(platform.Beeps(), 2);
-        QVERIFY((platform.events == std::vector<ScriptedPlatform::Event>{
-                                       ScriptedPlatform::Event::Beep(),
-                                       ScriptedPlatform::Event::Box("Error", "X Cells Out of Range."),
-                                       ScriptedPlatform::Event::Beep(),
-                                       ScriptedPlatform::Event::Box("Encode Error",
-                                                                    "Too much data (-41)")}));
+        QVERIFY((platform.events ==
+                 std::vector<ScriptedPlatform::Event>{
+                     ScriptedPlatform::Event::Beep(),
+                     ScriptedPlatform::Event::Box("Error", "X Cells Out of Range."),
+                     ScriptedPlatform::Event::Beep(),
+                     ScriptedPlatform::Event::Box("Encode Error", "Too much data (-41)")}));
         QCOMPARE(platform.Boxes()[0].icon, MsgIcon::Exclamation);
     }
 
