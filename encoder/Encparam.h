@@ -29,7 +29,7 @@ struct OptParameter {
 // One symbol: sizes in characters, the data (followed by a zero byte) and the cell matrix
 // ((3*XChars+3) * (3*YChars+3) bytes, row by row). Copies duplicate both buffers.
 class EncParameter {
-public:
+  public:
     int32_t XChars = 0;
     int32_t YChars = 0;
     int32_t DataLength = 0;

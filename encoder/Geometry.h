@@ -17,8 +17,8 @@ inline constexpr int32_t kMaxDataLength = 4456;
 
 enum Status : int32_t {
     kStatusOk = 0,
-    kStatusNoData = 1,        // encoded, but there are no data codewords
-    kStatusLowCheck = 2,      // encoded, but check codewords are below 30 % of N
+    kStatusNoData = 1,    // encoded, but there are no data codewords
+    kStatusLowCheck = 2,  // encoded, but check codewords are below 30 % of N
     kStatusBadX = -10,
     kStatusBadY = -11,
     kStatusBadXYR = -12,

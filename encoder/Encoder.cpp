@@ -1,0 +1,155 @@
+#include "encoder/Encoder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "encoder/Cipher.h"
+#include "encoder/Matrix.h"
+#include "encoder/Message.h"
+#include "encoder/ReedSolomon.h"
+
+namespace tavi {
+
+namespace {
+
+bool Outside(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo || v > hi;
+}
+
+bool OptionalOutside(int32_t v, int32_t lo, int32_t hi) {
+    return v != kAbsent && Outside(v, lo, hi);
+}
+
+int32_t Validate(const SymbolParams& s) {
+    if (Outside(s.X, 3, kMaxChars))
+        return kStatusBadX;
+    if (Outside(s.Y, 2, kMaxChars))
+        return kStatusBadY;
+    if (Outside(s.XYR, 0, 1))
+        return kStatusBadXYR;
+    if (OptionalOutside(s.Z, 0, 63))
+        return kStatusBadZ;
+    if (OptionalOutside(s.L, 0, 63))
+        return kStatusBadL;
+    if (OptionalOutside(s.G, 1, 4095))
+        return kStatusBadG;
+    if (OptionalOutside(s.Tn, 0, 255))
+        return kStatusBadTn;
+    if (OptionalOutside(s.Tt, 0, 255))
+        return kStatusBadTt;
+    if (Outside(s.CL, 1, 8))
+        return kStatusBadCL;
+    if (Outside(s.C, 0, kMaxDataLength))
+        return kStatusBadC;
+    return 0;
+}
+
+int32_t Encode(const SymbolParams& s, const uint8_t* data, WorkMatrix& work,
+               StatisticsWords& stats) {
+    stats[0] = s.X <= 15 ? 1 : 0;
+    if (s.Y > s.X)
+        return kStatusAspect;
+
+    Capacity c;
+    int32_t status = NineBitLength(s.C, s.CL) == 0 ? kStatusNoData : kStatusOk;
+    if (ComputeCapacity(s, c) != 0)
+        return kStatusTooMuchData;
+    stats[19] = c.numRScdwds;
+    if (c.K > 7 * c.N / 10)
+        status = kStatusLowCheck;
+
+    if (s.XYR == 1) {
+        stats[1] = s.X;
+        stats[2] = s.Y;
+        stats[3] = c.rslen;
+    }
+    if (s.G != kAbsent)
+        stats[4] = s.G;
+    if (s.L != kAbsent)
+        stats[5] = s.L;
+    if (s.Z != kAbsent)
+        stats[6] = s.Z;
+    stats[7] = s.C;
+    if (s.Tn != kAbsent)
+        stats[8] = s.Tn;
+    if (s.Tt != kAbsent)
+        stats[9] = s.Tt;
+    stats[10] = c.PrSI;
+    stats[11] = s.X;
+    stats[12] = s.Y;
+    stats[13] = c.rslen;
+    stats[14] = c.PrSI;
+
+    std::array<uint16_t, 8> header{};
+    BuildHeader(s.X, s.Y, c.rslen, c.PrSI, header);
+
+    uint16_t stream[kMaxCodewords];
+    stream[0] = ParameterCountCodeword(c.PrSI);
+    const int params = BuildParameterCodewords(s, c, stream + 1);
+    uint16_t* dataWords = stream + 1 + params;
+    PackData(data, s.C, s.CL, c.D, dataWords);
+    ScrambleData(s.Z, c.D, dataWords);
+
+    std::array<int32_t, kMaxBlocks> blockWords{};
+    ProtectStream(c.rslen, c.numRScdwds, c.K, stream, blockWords);
+    std::copy(blockWords.begin(), blockWords.end(), stats.begin() + 20);
+
+    DrawFrame(work, s.X, s.Y);
+    DrawHeader(work, s.X, header);
+    PlaceCodewords(work, s.X, s.Y, stream, c.N);
+    return status;
+}
+
+}  // namespace
+
+int32_t EncoderEntry(const SymbolParams& s, const uint8_t* data, WorkMatrix& work,
+                     StatisticsWords& stats) {
+    work.fill(0);
+    stats.fill(kAbsent);
+    const int32_t invalid = Validate(s);
+    if (invalid != 0)
+        return invalid;
+    const int32_t status = Encode(s, data, work, stats);
+    if (s.Report == 1)
+        stats[0] |= 1 << 16;
+    return status;
+}
+
+int32_t EncodeFront(const EncoderParams& p, const CipherSetting& cipher) {
+    const SymbolParams s = ToSymbolParams(p);
+    WorkMatrix work;
+    StatisticsWords stats;
+    int32_t status;
+    // The data are read only when their length is one the encoder accepts.
+    const bool lengthValid = p.DataLength >= 0 && p.DataLength <= kMaxDataLength;
+    if (cipher.enabled && lengthValid) {
+        std::vector<uint8_t> copy(p.Data, p.Data + (p.Data ? p.DataLength : 0));
+        if (Encipher(copy.data(), static_cast<int32_t>(copy.size()), cipher.password) != 0) {
+            // Encoding the plain data would hand out unprotected data as if enciphered.
+            work.fill(0);
+            status = kStatusPasswordTooLong;
+        } else {
+            status = EncoderEntry(s, copy.data(), work, stats);
+        }
+    } else {
+        status = EncoderEntry(s, p.Data, work, stats);
+    }
+
+    if (p.Matrix != nullptr) {
+        const int64_t w = 3 * static_cast<int64_t>(p.XChars) + 3;
+        const int64_t h = 3 * static_cast<int64_t>(p.YChars) + 3;
+        for (int64_t y = 0; y < h; ++y) {
+            for (int64_t x = 0; x < w; ++x) {
+                const bool inWork = x < kMaxCells && y < kMaxCells;
+                p.Matrix[y * w + x] = inWork ? work[x * kMaxCells + y] : 0;
+            }
+        }
+    }
+    return status;
+}
+
+const char* EncoderVersion() {
+    return "Tavi Code Encoder Library 3.3.1";
+}
+
+}  // namespace tavi

@@ -1,0 +1,82 @@
+#include "encoder/Matrix.h"
+
+namespace tavi {
+
+namespace {
+
+inline uint8_t& Cell(WorkMatrix& work, int x, int y) {
+    return work[x * kMaxCells + y];
+}
+
+}  // namespace
+
+void DrawCharacter(WorkMatrix& work, int i, int j, uint16_t codeword) {
+    for (int k = 0; k < 9; ++k) {
+        if ((codeword >> k) & 1)
+            Cell(work, 4 + 3 * i - k % 3, 4 + 3 * j - k / 3) = 1;
+    }
+}
+
+void DrawFrame(WorkMatrix& work, int32_t X, int32_t Y) {
+    const int right = 3 * X + 2;
+    const int top = 3 * Y + 2;
+    for (int y = 0; y <= top - 1; ++y)
+        Cell(work, 0, y) = 1;
+    for (int x = 0; x <= right - 1; ++x)
+        Cell(work, x, 0) = 1;
+    for (int y = 2; y <= top - 1; y += 2)
+        Cell(work, 1, y) = 1;
+    for (int x = 2; x <= right - 1; x += 2)
+        Cell(work, x, 1) = 1;
+    for (int x = 0; x <= right; ++x)
+        Cell(work, x, top) = 1;
+    if (Cell(work, 1, top - 1))
+        Cell(work, 1, top) = 0;
+    for (int y = 0; y <= top; ++y)
+        Cell(work, right, y) = 1;
+    if (Cell(work, right - 1, 1))
+        Cell(work, right, 1) = 0;
+}
+
+void DrawHeader(WorkMatrix& work, int32_t X, const std::array<uint16_t, 8>& h) {
+    if (X <= 15) {
+        DrawCharacter(work, 0, 0, h[2]);
+        DrawCharacter(work, 1, 0, h[3]);
+        DrawCharacter(work, 0, 1, h[1]);
+        DrawCharacter(work, 1, 1, h[0]);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        DrawCharacter(work, i, 0, h[7 - i]);
+        DrawCharacter(work, i, 1, h[3 - i]);
+    }
+}
+
+void PlaceCodewords(WorkMatrix& work, int32_t X, int32_t Y, const uint16_t* stream, int32_t N) {
+    const int w = X <= 15 ? 2 : 4;
+    int i = X - 1, j = Y - 1, d = -1;
+    for (int32_t n = 0; n < N; ++n) {
+        if (i == -1) {
+            if (j == 2) {
+                i = w;
+                j = 1;
+            } else {
+                i = 0;
+                j -= 1;
+            }
+            d = 1;
+        } else if (i == w - 1 && j == 1) {
+            i = w;
+            j = 0;
+            d = 1;
+        } else if (i == X) {
+            i = X - 1;
+            j -= 1;
+            d = -1;
+        }
+        DrawCharacter(work, i, j, stream[n]);
+        i += d;
+    }
+}
+
+}  // namespace tavi
