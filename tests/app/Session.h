@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
