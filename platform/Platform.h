@@ -68,6 +68,9 @@ class PrintJob {
     virtual bool NewPage() = 0;
     // Ends the document (sends it to the printer). false when printing failed.
     virtual bool End() = 0;
+    // Abandons the document after a failure: the printer drops it where it can (a print
+    // engine that cannot withdraw a begun document closes it), and the painter is closed.
+    virtual void Abort() = 0;
 };
 
 class Platform {

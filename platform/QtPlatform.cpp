@@ -30,6 +30,12 @@ class QtPrintJob : public PrintJob {
     PrinterMetrics Metrics() const override { return MetricsOf(printer_); }
     bool NewPage() override { return printer_.newPage(); }
     bool End() override { return painter_.isActive() ? painter_.end() : false; }
+    void Abort() override {
+        if (painter_.isActive()) {
+            printer_.abort();
+            painter_.end();
+        }
+    }
 
   private:
     QPrinter& printer_;

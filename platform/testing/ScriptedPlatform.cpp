@@ -146,11 +146,21 @@ class ScriptedPrintJob : public PrintJob {
         return true;
     }
     bool End() override {
+        if (!painter_.isActive()) {
+            return owner_.printJobs[job_].ended;
+        }
+        painter_.end();
+        if (owner_.printerFailsAtEnd) {
+            return false;
+        }
+        owner_.printJobs[job_].ended = true;
+        return true;
+    }
+    void Abort() override {
         if (painter_.isActive()) {
             painter_.end();
-            owner_.printJobs[job_].ended = true;
         }
-        return true;
+        owner_.printJobs[job_].aborted = true;
     }
 
   private:
@@ -286,7 +296,7 @@ std::unique_ptr<PrintJob> ScriptedPlatform::BeginPrintJob(const QString& documen
     if (printerFails) {
         return nullptr;
     }
-    printJobs.push_back(RecordedPrintJob{documentName, {RecordedPage{}}, false});
+    printJobs.push_back(RecordedPrintJob{documentName, {RecordedPage{}}, false, false});
     return std::make_unique<ScriptedPrintJob>(*this, printJobs.size() - 1);
 }
 

@@ -45,6 +45,7 @@ struct RecordedPrintJob {
     QString documentName;
     std::vector<RecordedPage> pages;
     bool ended = false;
+    bool aborted = false;
 };
 
 class ScriptedPlatform : public Platform {
@@ -83,7 +84,8 @@ class ScriptedPlatform : public Platform {
     // The selected printer: A4 at 600 dots per inch unless the test chooses other metrics.
     PrinterMetrics printerMetrics{203, 289, 4794, 6834, 600, 600};
     QString printerName = QStringLiteral("Scripted Printer");
-    bool printerFails = false;  // BeginPrintJob returns nullptr
+    bool printerFails = false;       // BeginPrintJob returns nullptr
+    bool printerFailsAtEnd = false;  // a begun document fails: End returns false
 
     // --- what happened ---
     std::vector<Event> events;  // beeps and message boxes, in order
