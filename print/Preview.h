@@ -1,0 +1,129 @@
+// TPreviewForm, "Preview": the page that printing would produce, as a bitmap of the printer's
+// whole printable area (one pixel per printer dot at scale 1) drawn from the print dialog's
+// page records. The user zooms it, prints it, changes the printer, copies it to the clipboard
+// and saves it as a bitmap file (TPreviewSaveForm).
+//
+// The zoom step PreviewZoom runs ..., -3, -2, -1, 1, 2, 3, ... from -6; step n shows the page
+// at n times the printer's resolution, step -n at 1/n of it.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+
+#include "encoder/Encparam.h"
+#include "print/PrintContext.h"
+#include "render/Encsub.h"
+
+class QAction;
+class QLabel;
+class QMenuBar;
+class QScrollArea;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace tavi {
+
+// The scale of a zoom step: n for n > 0, 1 for 0, 1/|n| for n < 0.
+double ZoomScale(int32_t zoom);
+
+// The page drawn into a new white 8-bit grey bitmap of width x height pixels, every
+// horizontal distance in dots times fx and every vertical one times fy. A null image when the
+// bitmap cannot be allocated.
+QImage DrawPageImage(const EncParameter& record, const CodePrintParameter& code,
+                     const TextPrintParameter& text, const QFont& font, int64_t width,
+                     int64_t height, double fx, double fy);
+
+// Shows a page bitmap at its own size, painting only the part that is exposed.
+class PageImageView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit PageImageView(QWidget* parent = nullptr);
+    void SetImage(const QImage& image);
+    const QImage& Image() const { return image_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QImage image_;
+};
+
+class TPreviewForm : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Copies the three records; font is the print dialog's font and must outlive the window.
+    TPreviewForm(QWidget* owner, PrintContext context, const QFont& font,
+                 const TextPrintParameter& text, const CodePrintParameter& code,
+                 const EncParameter& record);
+    ~TPreviewForm() override;
+
+    // --- Controls ---
+    QMenuBar* MainMenu;
+    QAction* Print1;  // "&Print..."
+    QAction* PrinterSetup1;
+    QAction* SavePreview1;
+    QAction* Exit1;
+    QAction* Copy1;
+    QAction* ZoomIn1;
+    QAction* ZoomOut1;
+    QAction* Contents1;
+    QToolBar* ToolBar1;
+    QToolButton* PrintSBtn;
+    QToolButton* PrinterSetupSBtn;
+    QToolButton* BMPSaveSBtn;
+    QToolButton* CopySBtn;
+    QToolButton* ZoomInSBtn;
+    QToolButton* ZoomOutSBtn;
+    QToolButton* HelpSBtn;
+    QToolButton* ExitSBtn;
+    QScrollArea* ScrollBox1;
+    PageImageView* Image1;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanel;  // the status bar's one simple panel
+
+    // --- Steps and handlers ---
+    // Builds the page bitmap at the current zoom; false (after "Not Enough Memory!!!!") when
+    // the bitmap cannot be had, and the image shown stays as it was.
+    bool BuildPageImage();
+    void ShowZoom();
+    void PrintSBtnClick();
+    void PrinterSetupSBtnClick();
+    void BMPSaveSBtnClick();
+    void CopySBtnClick();
+    void ZoomInSBtnClick();
+    void ZoomOutSBtnClick();
+    void Contents1Click();
+    void ExitSBtnClick();
+
+    // --- State, for tests ---
+    int32_t PreviewZoom() const { return zoom_; }
+    const QImage& PageImage() const { return Image1->Image(); }
+    const CodePrintParameter& CodeParameter() const { return code_; }
+    const TextPrintParameter& TextParameter() const { return text_; }
+    const QString& HelpFile() const { return helpFile_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    // Esc closes, F1 opens help; false for other keys.
+    bool KeyUp(const QKeyEvent& event);
+    void FormCreate();
+
+    PrintContext context_;
+    const QFont& font_;
+    TextPrintParameter text_;
+    CodePrintParameter code_;
+    EncParameter record_;
+    int32_t zoom_ = -6;
+    QString helpFile_;
+};
+
+}  // namespace tavi
