@@ -1,0 +1,319 @@
+// Printing for real, as a user does: the print dialog of the program on Qt's print support,
+// Qt's own print dialog answered by choosing a printer and pressing Print, and the printed page
+// measured. The symbol must measure the cell size that was asked for, in dots or millimetres,
+// with no scaling anywhere on the way: the page of the PDF file is the printer's paper and the
+// symbol's extent on it is its size in printer dots.
+//
+// Two printers: Qt's "Print to File (PDF)", always; and a CUPS queue of the cups-pdf driver,
+// whose jobs land as PDF files in a folder. The CUPS test uses a running server with the
+// queue TaviPDF (tools/cups.sh start), or starts one itself through that script and stops it
+// afterwards; where cupsd cannot run it is skipped with the reason.
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "PrintFixture.h"
+#include "platform/QtPlatform.h"
+#include "print/Codeprint.h"
+
+using namespace tavi;
+using namespace tavi::testing;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000) {
+    QProcess p;
+    p.start(program, arguments);
+    Run r;
+    if (!p.waitForStarted(10000)) {
+        r.err = program + " did not start";
+        return r;
+    }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = program + " did not finish";
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+// "key=value" lines of the CUPS script.
+QString Value(const QString& lines, const QString& key) {
+    for (const QString& line : lines.split('\n')) {
+        if (line.startsWith(key + "=")) {
+            return line.mid(key.size() + 1).trimmed();
+        }
+    }
+    return {};
+}
+
+// The size of the first page of a PDF file in points, by pdfinfo.
+QSizeF PdfPageSize(const QString& pdf) {
+    const Run r = RunTool("pdfinfo", {pdf});
+    const QRegularExpression re(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)");
+    const auto m = re.match(r.out);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// The first page of a PDF file rendered at dpi without antialiasing, cropped to region (in
+// pixels from the paper's top-left corner), by pdftoppm.
+QImage RenderPdf(const QString& pdf, int dpi, const QRect& region, const QString& folder) {
+    const QString base = QDir(folder).filePath("page");
+    const Run r = RunTool("pdftoppm", {"-r",
+                                       QString::number(dpi),
+                                       "-f",
+                                       "1",
+                                       "-l",
+                                       "1",
+                                       "-gray",
+                                       "-aa",
+                                       "no",
+                                       "-aaVector",
+                                       "no",
+                                       "-x",
+                                       QString::number(region.x()),
+                                       "-y",
+                                       QString::number(region.y()),
+                                       "-W",
+                                       QString::number(region.width()),
+                                       "-H",
+                                       QString::number(region.height()),
+                                       "-singlefile",
+                                       "-png",
+                                       pdf,
+                                       base});
+    if (r.code != 0) {
+        qWarning("pdftoppm failed: %s", qPrintable(r.err));
+        return {};
+    }
+    return QImage(base + ".png");
+}
+
+}  // namespace
+
+class RealPrintTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir_;
+    bool startedCups_ = false;
+    QString cupsOutput_;
+
+    // Opens the print dialog on a 21 x 21 symbol, sets the cell size, presses Print and
+    // answers Qt's print dialog by choosing printerEntry (and, for a file, its name). Returns
+    // what the page was built from.
+    struct Printed {
+        CodePrintParameter code;
+        EncParameter record;
+        int dpi = 0;
+        QRect paintRect;  // the printable area on the paper, in printer dots
+        QSizeF paperPoints;
+        bool ok = false;
+    };
+    Printed PrintThroughTheDialog(QtPlatform& platform, const QString& printerEntry,
+                                  const QString& fileName, const QString& cellField,
+                                  const QString& cellValue) {
+        RegParameter reg;
+        std::optional<QFont> font = QFont("DejaVu Sans", 10);
+        bool byDots = true, contiguous = true, rectangular = true, fromPreview = false;
+        PrintContext context{platform,   reg,         font,        byDots,
+                             contiguous, rectangular, fromPreview, dir_.filePath("help.htm"),
+                             {},         {}};
+        Printed printed;
+        printed.record = EncodedRecord(6, 6, "Tavi Code printed for real");
+        TCodePrintForm form(nullptr, context, printed.record);
+        form.show();
+        form.PageControl->setCurrentWidget(form.CodeTabSheet);
+        for (const QString& name : {cellField, QString(cellField).replace("Width", "Height")}) {
+            Type(form.findChild<QLineEdit*>(name), cellValue);
+        }
+        QString dialogError;
+        OnNextModal<QPrintDialog>([&](QPrintDialog* dialog) {
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            const int index = printers != nullptr ? printers->findText(printerEntry) : -1;
+            if (index < 0) {
+                dialogError = "no printer \"" + printerEntry + "\" in the print dialog";
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(index);
+            if (!fileName.isEmpty()) {
+                auto* file = dialog->findChild<QLineEdit*>("filename");
+                if (file == nullptr) {
+                    dialogError = "no file name field in the print dialog";
+                    dialog->reject();
+                    return;
+                }
+                file->setText(fileName);
+            }
+            dialog->accept();
+        });
+        QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
+        if (!dialogError.isEmpty()) {
+            qWarning("%s", qPrintable(dialogError));
+            return printed;
+        }
+        QPrinter& printer = platform.Printer();
+        printed.code = form.CodeParameter();
+        printed.dpi = printer.resolution();
+        printed.paintRect = printer.pageLayout().paintRectPixels(printed.dpi);
+        printed.paperPoints = printer.pageLayout().fullRect(QPageLayout::Point).size();
+        printed.ok = true;
+        return printed;
+    }
+
+    // The printed page: the paper of the PDF file is the printer's paper, and the symbol's
+    // dark cells lie where a stretch of the grid over symbol + 1 dots puts them.
+    void CheckPage(const QString& pdf, const Printed& printed, int symbolDotsX, int symbolDotsY) {
+        const QSizeF paper = PdfPageSize(pdf);
+        QVERIFY2(paper.isValid(), qPrintable("pdfinfo cannot read " + pdf));
+        QVERIFY2(std::abs(paper.width() - printed.paperPoints.width()) < 1.0 &&
+                     std::abs(paper.height() - printed.paperPoints.height()) < 1.0,
+                 qPrintable(QString("PDF page %1 x %2 pt, printer paper %3 x %4 pt")
+                                .arg(paper.width())
+                                .arg(paper.height())
+                                .arg(printed.paperPoints.width())
+                                .arg(printed.paperPoints.height())));
+
+        const CodePrintParameter& code = printed.code;
+        QCOMPARE(code.SymbolWidth, symbolDotsX);
+        QCOMPARE(code.SymbolHeight, symbolDotsY);
+        const int left = printed.paintRect.left() + code.MarginLeft;
+        const int top = printed.paintRect.top() + code.MarginTop;
+        const QRect cells = DarkCellBox(printed.record);
+        const std::vector<int32_t> x = StretchEdges(21, left, code.SymbolWidth + 1);
+        const std::vector<int32_t> y = StretchEdges(21, top, code.SymbolHeight + 1);
+        const QRect expected(QPoint(x[cells.left()], y[cells.top()]),
+                             QPoint(x[cells.right() + 1] - 1, y[cells.bottom() + 1] - 1));
+
+        // Render the paper around the symbol at the printer's resolution: a pixel is a dot.
+        const QRect region = expected.adjusted(-40, -40, 40, 40);
+        const QImage page = RenderPdf(pdf, printed.dpi, region, dir_.path());
+        QVERIFY2(!page.isNull(), "pdftoppm could not render the page");
+        const QRect ink = InkBox(page).translated(region.topLeft());
+        const QString measured =
+            QString("symbol printed at (%1, %2) size %3 x %4 dots, asked (%5, %6) size %7 x %8")
+                .arg(ink.left())
+                .arg(ink.top())
+                .arg(ink.width())
+                .arg(ink.height())
+                .arg(expected.left())
+                .arg(expected.top())
+                .arg(expected.width())
+                .arg(expected.height());
+        qInfo("%s", qPrintable(measured));
+        // One dot of tolerance for the rasteriser's rounding of each edge.
+        QVERIFY2(std::abs(ink.left() - expected.left()) <= 1 &&
+                     std::abs(ink.top() - expected.top()) <= 1 &&
+                     std::abs(ink.right() - expected.right()) <= 1 &&
+                     std::abs(ink.bottom() - expected.bottom()) <= 1,
+                 qPrintable(measured));
+    }
+
+    // A ready CUPS queue: found running, or started here. Empty, with the reason, when not.
+    QString EnsureCups(QString& reason) {
+        const QString script = QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh");
+        Run status = RunTool("bash", {script, "status"});
+        if (status.code == 0) {
+            return Value(status.out, "queue");
+        }
+        Run start = RunTool("bash", {script, "start"});
+        if (start.code != 0) {
+            reason = "CUPS cannot run here: " + (start.err.trimmed().isEmpty()
+                                                     ? QString("tools/cups.sh start failed")
+                                                     : start.err.trimmed());
+            return {};
+        }
+        startedCups_ = true;
+        return Value(start.out, "queue");
+    }
+
+  private slots:
+    void cleanupTestCase() {
+        if (startedCups_) {
+            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "stop"});
+        }
+    }
+
+    void printToPdfFile() {
+        if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) {
+            QFAIL("pdftoppm (poppler-utils) is needed to measure the printed page");
+        }
+        QtPlatform platform;
+        const QString pdf = dir_.filePath("file-printer.pdf");
+        const Printed printed =
+            PrintThroughTheDialog(platform, "Print to File (PDF)", pdf, "CellDotWidthEdit", "12");
+        QVERIFY(printed.ok);
+        QVERIFY2(QFileInfo::exists(pdf), "no PDF file was written");
+        CheckPage(pdf, printed, 21 * 12, 21 * 12);
+    }
+
+    void printThroughCups() {
+        QString reason;
+        const QString queue = EnsureCups(reason);
+        if (queue.isEmpty()) {
+            QSKIP(qPrintable(reason));
+        }
+        const Run status =
+            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "status"});
+        const QString output = Value(status.out, "output");
+        QVERIFY2(!output.isEmpty(), qPrintable(status.err));
+        QDir().mkpath(output);
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+        const QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
+
+        QtPlatform platform;
+        // Cells of 0.5 mm: the dots per cell follow from the printer's resolution.
+        const Printed printed =
+            PrintThroughTheDialog(platform, queue, QString(), "CellWidthEdit", "0.5");
+        QVERIFY(printed.ok);
+        QCOMPARE(platform.Printer().printerName(), queue);
+
+        // cups-pdf writes the job into the output folder after a moment.
+        QString pdf;
+        QElapsedTimer waited;
+        waited.start();
+        while (pdf.isEmpty() && waited.elapsed() < 90000) {
+            QTest::qWait(250);
+            for (const QFileInfo& f : QDir(output).entryInfoList({"*.pdf"}, QDir::Files)) {
+                if (!before.contains(f.fileName()) && f.lastModified() >= started && f.size() > 0) {
+                    pdf = f.filePath();
+                }
+            }
+        }
+        QVERIFY2(!pdf.isEmpty(), qPrintable("no PDF arrived in " + output));
+        QTest::qWait(500);  // the file is complete once cups-pdf has renamed it
+        // 21 cells of 0.5 mm: a symbol 10.5 mm wide and high in the printer's dots.
+        const CodePrintParameter& c = printed.code;
+        const double perMmX = double(c.PrintableWidthDots) / c.PrintableWidthMm;
+        const double perMmY = double(c.PrintableHeightDots) / c.PrintableHeightMm;
+        CheckPage(pdf, printed, RoundHalfAway(10.5 * perMmX), RoundHalfAway(10.5 * perMmY));
+        QVERIFY2(
+            std::abs(c.SymbolWidth * 25.4 / printed.dpi - 10.5) < 0.1,
+            qPrintable(QString("symbol %1 dots at %2 dpi").arg(c.SymbolWidth).arg(printed.dpi)));
+        QFile::remove(pdf);
+    }
+};
+
+QTEST_MAIN(RealPrintTest)
+#include "RealPrintTest.moc"
