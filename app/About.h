@@ -13,7 +13,7 @@ namespace tavi {
 class TAboutForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TAboutForm(QWidget* parent = nullptr);
 
     QLabel* TitleLabel;
@@ -24,12 +24,12 @@ public:
 
     void OKBtnClick();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void FormCreate();
 
     bool dragging_ = false;

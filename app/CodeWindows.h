@@ -13,7 +13,7 @@ namespace tavi {
 
 // The main window's handle on the code view window (TCodeViewForm).
 class CodeViewWindow {
-public:
+  public:
     virtual ~CodeViewWindow() = default;
     // Part 2.3 SetCode: valid 1 copies the record and redraws; valid 0 clears the picture.
     virtual void SetCode(const EncParameter& record, uint8_t valid) = 0;

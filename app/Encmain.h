@@ -37,7 +37,7 @@ class TEncryptForm;
 class TEncMainForm : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     // arguments: the program's arguments without the program name (the first one, if any,
     // is a data file loaded at first show).
     TEncMainForm(AppState& state, QStringList arguments, QWidget* parent = nullptr);
@@ -137,14 +137,14 @@ public:
     void Refresh();
     void Aspect();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void BuildMenusAndToolBar();
     void FormCreate();

@@ -18,7 +18,7 @@ namespace tavi {
 class TEncryptForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TEncryptForm(QWidget* parent = nullptr);
 
     QCheckBox* EncryptionCheckBox;
@@ -38,10 +38,10 @@ public:
     void EncryptionCheckBoxClick();
     void OkButtonClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void FormShow();
 
     bool featureEnabled_ = false;

@@ -36,7 +36,7 @@ void Check(QCheckBox* box, bool on) {
 class DialogsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void optionDialogShowsTheOptions() {
         ScriptedPlatform platform;
         OptParameter options;
@@ -65,7 +65,8 @@ private slots:
         const OptParameter before = options;
         TOptParamForm dialog(platform, options, "/h/help/index.htm");
         dialog.show();
-        for (QCheckBox* b : {dialog.ZCBox, dialog.LCBox, dialog.GCBox, dialog.TnCBox, dialog.TtCBox}) {
+        for (QCheckBox* b :
+             {dialog.ZCBox, dialog.LCBox, dialog.GCBox, dialog.TnCBox, dialog.TtCBox}) {
             Check(b, true);
         }
         SetText(dialog.CLEdit, "9");

@@ -19,10 +19,9 @@ QByteArray Page(const QString& name) {
 }  // namespace
 
 TEST(HelpPages, EveryTopicHasItsPage) {
-    for (const char* topic :
-         {"index.htm", "Intro.htm", "MainForm.htm", "ParametersForm.htm", "ViewCodeForm.htm",
-          "SaveCodeImageForm.htm", "PrintCodeForm.htm", "PreviewForm.htm",
-          "PreviewImageSaveForm.htm"}) {
+    for (const char* topic : {"index.htm", "Intro.htm", "MainForm.htm", "ParametersForm.htm",
+                              "ViewCodeForm.htm", "SaveCodeImageForm.htm", "PrintCodeForm.htm",
+                              "PreviewForm.htm", "PreviewImageSaveForm.htm"}) {
         EXPECT_TRUE(Page(topic).contains("</html>")) << topic;
     }
     EXPECT_TRUE(Page("PrintCodeForm.htm").contains("id=\"CodeTabSheet\""));
