@@ -18,7 +18,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and labels always use the point
     QApplication::setApplicationName("TaviEncoder");
-    QApplication::setApplicationDisplayName(QString::fromLatin1(tavi::kApplicationTitle));
+    // The spec's application title ("Tavi code Encoder") captions the general error box; Qt's
+    // display name is left unset, as it would be appended to every window title.
     // The spec's default face (a Windows font) falls back to a font that exists here.
     QFont::insertSubstitutions(
         QString::fromUtf8("\xEF\xBC\xAD\xEF\xBC\xB3 "

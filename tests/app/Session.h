@@ -164,17 +164,20 @@ class Session {
 
 // Runs action on the next modal dialog once it is shown (for exec()-style dialogs).
 inline void OnNextModal(std::function<void(QWidget*)> action) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, tries, poll] {
+    auto* timer = new QTimer(qApp);  // deleted when done, or with the application
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, tries = 0]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal != nullptr && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
             action(modal);
-        } else if (++*tries < 200) {
-            QTimer::singleShot(10, *poll);
+        } else if (++tries > 300) {
+            timer->stop();
+            timer->deleteLater();
         }
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start();
 }
 
 }  // namespace tavi::testing
