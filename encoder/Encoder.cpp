@@ -135,14 +135,22 @@ int32_t EncodeFront(const EncoderParams& p, const CipherSetting& cipher) {
         status = EncoderEntry(s, p.Data, work, stats);
     }
 
-    if (p.Matrix != nullptr) {
+    if (p.Matrix != nullptr && p.XChars >= 0 && p.YChars >= 0) {
+        // Row by row from the column-major work matrix; cells beyond it (sizes the validation
+        // refused) are light.
         const int64_t w = 3 * static_cast<int64_t>(p.XChars) + 3;
         const int64_t h = 3 * static_cast<int64_t>(p.YChars) + 3;
+        const int64_t wIn = std::min<int64_t>(w, kMaxCells);
         for (int64_t y = 0; y < h; ++y) {
-            for (int64_t x = 0; x < w; ++x) {
-                const bool inWork = x < kMaxCells && y < kMaxCells;
-                p.Matrix[y * w + x] = inWork ? work[x * kMaxCells + y] : 0;
+            uint8_t* row = p.Matrix + y * w;
+            if (y >= kMaxCells) {
+                std::fill(row, row + w, uint8_t{0});
+                continue;
             }
+            const uint8_t* column = work.data() + y;
+            for (int64_t x = 0; x < wIn; ++x)
+                row[x] = column[x * kMaxCells];
+            std::fill(row + wIn, row + w, uint8_t{0});
         }
     }
     return status;

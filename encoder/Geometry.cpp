@@ -1,5 +1,6 @@
 #include "encoder/Geometry.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -105,20 +106,34 @@ int32_t NineBitLength(int32_t dataLength, int32_t cl) {
 
 namespace {
 
+// Figures of arbitrary (unvalidated) parameters stay defined: computed wide, then saturated.
+int32_t Saturate(int64_t v) {
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+int64_t Area(const SymbolParams& s) {
+    return static_cast<int64_t>(s.X) * s.Y;
+}
+
 // Steps shared by the encoder and the statistics computation; no capacity check.
 void Dimension(const SymbolParams& s, Capacity& c) {
     c.dbcnt = s.X <= 15 ? 4 : 8;
     c.PrSI = CountParameterCodewords(s);
     c.ninemsglen = NineBitLength(s.C, s.CL);
-    c.N = s.X * s.Y - c.dbcnt;
+    c.N = Saturate(Area(s) - c.dbcnt);
 }
 
 void CheckLength(const SymbolParams& s, Capacity& c) {
-    c.numRScdwds = c.N > 0 ? (c.N + 510) / 511 : 0;
-    const auto rslenFor = [&](int32_t prsi) {
+    c.numRScdwds = c.N > 0 ? Saturate((static_cast<int64_t>(c.N) + 510) / 511) : 0;
+    const auto rslenFor = [&](int32_t prsi) -> int32_t {
         if (c.numRScdwds <= 0)
             return 0;
-        return (s.X * s.Y - (prsi + c.dbcnt + c.ninemsglen + 1)) / c.numRScdwds;
+        const int64_t used = static_cast<int64_t>(prsi) + c.dbcnt + c.ninemsglen + 1;
+        return Saturate((Area(s) - used) / c.numRScdwds);
     };
     c.rslen = rslenFor(c.PrSI);
     c.xyrHigh = false;
@@ -127,8 +142,8 @@ void CheckLength(const SymbolParams& s, Capacity& c) {
         c.xyrHigh = true;
         c.rslen = rslenFor(c.PrSI);
     }
-    c.K = c.N - c.rslen * c.numRScdwds;
-    c.D = c.K - c.PrSI - 1;
+    c.K = Saturate(static_cast<int64_t>(c.N) - static_cast<int64_t>(c.rslen) * c.numRScdwds);
+    c.D = Saturate(static_cast<int64_t>(c.K) - c.PrSI - 1);
 }
 
 }  // namespace

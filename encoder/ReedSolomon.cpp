@@ -1,6 +1,8 @@
 #include "encoder/ReedSolomon.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "encoder/Galois.h"
 
@@ -50,42 +52,131 @@ void HeaderCode(int m, const uint8_t* data, uint8_t* check) {
     std::copy(rem, rem + m, check);
 }
 
+namespace {
+
+// gen (degree m, monic, from x^0) times (x + root).
+void MultiplyRoot(int m, uint16_t root, uint16_t* gen) {
+    gen[m + 1] = gen[m];
+    for (int j = m; j > 0; --j)
+        gen[j] = static_cast<uint16_t>(gen[j - 1] ^ kGF512.Mul(gen[j], root));
+    gen[0] = kGF512.Mul(gen[0], root);
+}
+
+int FirstRoot(int m) {
+    return 256 - m / 2;
+}
+
+}  // namespace
+
 void BlockGenerator(int m, uint16_t* gen) {
     // Start from 1 and multiply in (x + alpha^(256 - m/2 + k)) for k = 0..m-1.
     gen[0] = 1;
-    for (int k = 0; k < m; ++k) {
-        const uint16_t root = kGF512.Pow(256 - m / 2 + k);
-        gen[k + 1] = gen[k];  // new leading coefficient (always 1)
-        for (int j = k; j > 0; --j) {
-            gen[j] = static_cast<uint16_t>(gen[j - 1] ^ kGF512.Mul(gen[j], root));
-        }
-        gen[0] = kGF512.Mul(gen[0], root);
-    }
+    for (int k = 0; k < m; ++k)
+        MultiplyRoot(k, kGF512.Pow(FirstRoot(m) + k), gen);
 }
+
+void ExtendGenerator(int m, uint16_t* gen) {
+    // The roots of m + 1 checks are those of m and one more: below them when m is odd,
+    // above them when m is even.
+    const int root = m % 2 ? FirstRoot(m) - 1 : FirstRoot(m) + m;
+    MultiplyRoot(m, kGF512.Pow(root), gen);
+}
+
+namespace {
+
+// Sixteen codewords at a time; loads and stores through memcpy allow any alignment. The
+// block code has a clone for processors with 256-bit vectors.
+using Lanes = uint16_t __attribute__((vector_size(32)));
+constexpr int kLanes = 16;
+constexpr int kMaxChunks = kMaxBlockLength / kLanes;
+
+}  // namespace
 
 void BlockCode(int n, int m, uint16_t* block) {
     if (m <= 0)
         return;
     uint16_t gen[kMaxBlockLength + 1];
     BlockGenerator(m, gen);
-    // Logs of the generator's coefficients, highest power below x^m first.
-    uint16_t genLog[kMaxBlockLength];
-    for (int k = 0; k < m; ++k)
-        genLog[k] = kGF512.log[gen[m - 1 - k]];
+    BlockCode(n, m, gen, block);
+}
 
-    // rem[k] is the coefficient of x^(m-1-k); one spare entry lets the shift run unguarded.
-    uint16_t rem[kMaxBlockLength + 1];
-    std::fill(rem, rem + m + 1, uint16_t{0});
+__attribute__((target_clones("avx2", "default"))) void BlockCode(int n, int m, const uint16_t* gen,
+                                                                 uint16_t* block) {
+    if (m <= 0)
+        return;
+    // divisor[k]: the generator's coefficient of x^(m-1-k), below its leading 1.
+    uint16_t divisor[kMaxBlockLength];
+    for (int k = 0; k < m; ++k)
+        divisor[k] = gen[m - 1 - k];
+
+    // A product f * divisor is linear in the bits of f: the exclusive-or of 2^b * divisor over
+    // the set bits b. basis[b] holds 2^b * divisor, padded with zeros to whole lanes.
+    const int chunks = (m + kLanes - 1) / kLanes;
+    alignas(32) uint16_t basis[9][(kMaxChunks + 2) * kLanes];
+    for (int b = 0; b < 9; ++b) {
+        const uint16_t e = static_cast<uint16_t>(1u << b);
+        for (int k = 0; k < m; ++k)
+            basis[b][k] = kGF512.Mul(e, divisor[k]);
+        std::fill(basis[b] + m, basis[b] + (chunks + 1) * kLanes, uint16_t{0});
+    }
+
+    // Long division in place: work[i] is the running coefficient of x^(n-1-i), and its feedback
+    // goes into the m coefficients after it; the remainder is left in work[n-m..n). Eight
+    // feedbacks are taken at a time: among the eight they are added one by one, and to the
+    // coefficients beyond them all at once, in aligned lanes.
     const int messageLength = n - m;
-    for (int i = 0; i < messageLength; ++i) {
-        // A zero feedback has log 1023, whose products all read 0 from the antilog table.
-        const uint16_t feedbackLog = kGF512.log[block[i] ^ rem[0]];
-        const uint16_t* antilog = kGF512.antilog.data() + feedbackLog;
-        for (int k = 0; k < m; ++k) {
-            rem[k] = static_cast<uint16_t>(rem[k + 1] ^ antilog[genLog[k]]);
+    alignas(32) uint16_t work[kMaxBlockLength + (kMaxChunks + 3) * kLanes];
+    std::copy(block, block + messageLength, work);
+    std::fill(work + messageLength, work + messageLength + (chunks + 3) * kLanes + m, uint16_t{0});
+    const uint16_t* terms[kLanes * 9];
+    for (int i0 = 0; i0 < messageLength; i0 += kLanes) {
+        const int group = std::min(kLanes, messageLength - i0);
+        int count = 0;
+        for (int j = 0; j < group; ++j) {
+            const uint16_t f = work[i0 + j];
+            for (int jj = j + 1; jj < kLanes && jj - j - 1 < m; ++jj) {
+                work[i0 + jj] ^= kGF512.Mul(f, divisor[jj - j - 1]);
+            }
+            // Coefficient k of feedback j lands at i0 + j + 1 + k; the lanes start at i0 + 8.
+            for (int b = 0; b < 9; ++b) {
+                if ((f >> b) & 1)
+                    terms[count++] = basis[b] + (kLanes - 1 - j);
+            }
+        }
+        uint16_t* lanes = work + i0 + kLanes;
+        for (int c = 0; c < chunks; ++c) {
+            Lanes acc;
+            std::memcpy(&acc, lanes + c * kLanes, sizeof acc);
+            for (int t = 0; t < count; ++t) {
+                Lanes term;
+                std::memcpy(&term, terms[t] + c * kLanes, sizeof term);
+                acc ^= term;
+            }
+            std::memcpy(lanes + c * kLanes, &acc, sizeof acc);
         }
     }
-    std::copy(rem, rem + m, block + messageLength);
+    std::copy(work + messageLength, work + n, block + messageLength);
+}
+
+const uint16_t* CachedGenerator(int m) {
+    // Generators are fixed by m alone; each thread keeps those it has built, grown from the
+    // nearest smaller one it has.
+    thread_local std::vector<std::vector<uint16_t>> cache(kMaxBlockLength + 1);
+    std::vector<uint16_t>& gen = cache[m];
+    if (gen.empty()) {
+        gen.assign(m + 2, 0);
+        int from = m;
+        while (from > 0 && cache[from - 1].empty())
+            --from;
+        if (from == 0) {
+            BlockGenerator(m, gen.data());
+        } else {
+            std::copy(cache[from - 1].begin(), cache[from - 1].begin() + from, gen.begin());
+            for (int k = from - 1; k < m; ++k)
+                ExtendGenerator(k, gen.data());
+        }
+    }
+    return gen.data();
 }
 
 void ProtectStream(int rslen, int blocks, int K, uint16_t* stream,
@@ -111,9 +202,19 @@ void ProtectStream(int rslen, int blocks, int K, uint16_t* stream,
     int fill[kMaxBlocks] = {};
     for (int p = 0; p < K; ++p)
         block[owner[p]][fill[owner[p]]++] = stream[p];
+    // Blocks in order of their check counts, so that one generator grows from each to the next.
+    const auto checksOf = [&](int b) { return length[b] - messageCount[b]; };
+    int order[kMaxBlocks];
     for (int b = 0; b < blocks; ++b) {
-        const int checks = length[b] - messageCount[b];
-        BlockCode(length[b], checks, block[b]);
+        int pos = b;
+        for (; pos > 0 && checksOf(order[pos - 1]) > checksOf(b); --pos)
+            order[pos] = order[pos - 1];
+        order[pos] = b;
+    }
+    for (int o = 0; o < blocks; ++o) {
+        const int b = order[o];
+        const int checks = checksOf(b);
+        BlockCode(length[b], checks, CachedGenerator(checks), block[b]);
         blockWords[b] = length[b] | (checks << 16);
     }
     // Check codewords follow the message, each position taking its block's next codeword.

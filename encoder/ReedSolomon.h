@@ -25,9 +25,17 @@ void HeaderCode(int m, const uint8_t* data, uint8_t* check);
 // (gen[m] = 1). gen must hold m + 1 entries.
 void BlockGenerator(int m, uint16_t* gen);
 
+// Turns the generator of m check codewords into that of m + 1; gen must hold m + 2 entries.
+void ExtendGenerator(int m, uint16_t* gen);
+
+// The generator of m check codewords (m + 1 coefficients), built once per thread.
+const uint16_t* CachedGenerator(int m);
+
 // Systematic block code: block[0..n-m) holds the message; fills block[n-m..n) with the
 // remainder, highest power first. n <= 512.
 void BlockCode(int n, int m, uint16_t* block);
+// The same with the generator of m check codewords given.
+void BlockCode(int n, int m, const uint16_t* gen, uint16_t* block);
 
 // Protects the K message codewords in stream[0..K) in place: fills stream[K..N) with the check
 // codewords of B blocks, N = K + B * rslen. blockWords receives, per block, its length in the

@@ -196,3 +196,20 @@ TEST(ProtectStream, MessageStaysInFrontAndEachBlockIsACodeword) {
 
 }  // namespace
 }  // namespace tavi
+
+namespace tavi {
+namespace {
+
+TEST(BlockCode, ExtendedGeneratorsEqualDirectOnes) {
+    std::vector<uint16_t> grown(80, 0);
+    BlockGenerator(1, grown.data());
+    for (int m = 1; m < 70; ++m) {
+        ExtendGenerator(m, grown.data());
+        std::vector<uint16_t> direct(m + 2);
+        BlockGenerator(m + 1, direct.data());
+        ASSERT_EQ(std::vector<uint16_t>(grown.begin(), grown.begin() + m + 2), direct) << m + 1;
+    }
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,101 @@
+#include "cli/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tavi::cli {
+
+namespace {
+
+std::string SystemError(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, bool& truncated,
+                 std::string& error) {
+    const bool stdinput = path == "-";
+    const int fd = stdinput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError("cannot read", path);
+        return false;
+    }
+    struct stat st {};
+    if (!stdinput && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        error = SystemError("cannot read", path);
+        return false;
+    }
+    out.assign(limit + 1, 0);
+    size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = SystemError("cannot read", stdinput ? std::string("standard input") : path);
+            if (!stdinput)
+                ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    if (!stdinput)
+        ::close(fd);
+    truncated = got > limit;
+    out.resize(truncated ? limit : got);
+    return true;
+}
+
+bool WriteWhole(const std::string& path, const std::string& content, std::string& error) {
+    if (path == "-") {
+        if (!WriteAll(STDOUT_FILENO, content.data(), content.size())) {
+            error = SystemError("cannot write", "standard output");
+            return false;
+        }
+        return true;
+    }
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        error = SystemError("cannot write", path);
+        return false;
+    }
+    // The new file gets the permissions an ordinary create would give it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    const bool written = WriteAll(fd, content.data(), content.size());
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = SystemError("cannot write", path);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavi::cli
