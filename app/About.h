@@ -1,4 +1,4 @@
-// TAboutForm (Part 4.6): the about box. Pressing a mouse button on its body moves the window
+// TAboutForm: the about box. Pressing a mouse button on its body moves the window
 // as if its caption bar had been grabbed.
 #pragma once
 

@@ -46,7 +46,7 @@ namespace tavi {
 namespace {
 
 constexpr const char* kBinaryPlaceholder = "Encode Binary File.";
-// The face of the data-file name field's font, the default of the memo font (Part 4.3).
+// The face of the data-file name field's font, the default of the memo font.
 constexpr const char* kDefaultFontFace =
     "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x81\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
 constexpr int kDefaultFontSize = 9;
@@ -208,7 +208,7 @@ void TEncMainForm::BuildControls() {
     Memo->setTabChangesFocus(false);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo->setAcceptDrops(false);  // dropped files go to the window (Part 4.4)
+    Memo->setAcceptDrops(false);  // dropped files go to the window
     FileNameEdit->setAcceptDrops(false);
     layout->addWidget(Memo, 1);
     setCentralWidget(central);
@@ -387,7 +387,7 @@ void TEncMainForm::FormClose() {
         view_.reset();
     }
     IniFile ini(state_.settingsFile);
-    SaveRegParameter(ini, state_.reg);  // write failures are not reported (Part 4.3)
+    SaveRegParameter(ini, state_.reg);  // write failures are not reported
     state_.printTextFont.reset();
     binary_ = tavi::BinaryData();
 }
@@ -859,7 +859,7 @@ void TEncMainForm::AboutHelpMenuClick() {
 }
 
 // ----------------------------------------------------------------------------------------------
-// Data files (Part 4.4)
+// Data files
 
 void TEncMainForm::SetMemoText(const QString& text) {
     if (Memo->toPlainText() != text) {

@@ -1,4 +1,4 @@
-// TOptParamForm (Part 4.5): the modal dialog that edits the option parameters XYR, Z, L, G,
+// TOptParamForm: the modal dialog that edits the option parameters XYR, Z, L, G,
 // Tn, Tt and CL on a working copy, written back to the caller's record only on a valid OK.
 #pragma once
 

@@ -18,9 +18,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and labels always use the point
     QApplication::setApplicationName("TaviEncoder");
-    // The spec's application title ("Tavi code Encoder") captions the general error box; Qt's
+    // The application title ("Tavi code Encoder") captions the general error box; Qt's
     // display name is left unset, as it would be appended to every window title.
-    // The spec's default face (a Windows font) falls back to a font that exists here.
+    // The original default face (a Windows font) falls back to a font that exists here.
     QFont::insertSubstitutions(
         QString::fromUtf8("\xEF\xBC\xAD\xEF\xBC\xB3 "
                           "\xEF\xBC\xB0\xE3\x81\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"),

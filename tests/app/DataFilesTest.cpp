@@ -1,4 +1,4 @@
-// Data files (Part 4.4): loading by extension, drops, the command-line argument, line breaks,
+// Data files: loading by extension, drops, the command-line argument, line breaks,
 // the zero byte, saving and printing the text, and files that cannot or should not be read
 // whole.
 #include <QDropEvent>

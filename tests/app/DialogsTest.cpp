@@ -1,4 +1,4 @@
-// The option dialog (Part 4.5), the encryption dialog, the about box and help (Part 4.6).
+// The option dialog, the encryption dialog, the about box and help.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-// The help pages (Part 4.6): one page per topic of the spec's table, with its anchors,
+// The help pages: one page per help topic, with its anchors,
 // installed beside the executable where the program looks for them.
 #include <gtest/gtest.h>
 

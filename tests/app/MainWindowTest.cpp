@@ -1,4 +1,4 @@
-// The main window driven as a user does (Part 4.2): start-up, validation, sizing, aspect,
+// The main window driven as a user does: start-up, validation, sizing, aspect,
 // the step buttons, the key filter, live refresh and the View toggle.
 #include <QAction>
 #include <QLabel>

@@ -1,4 +1,4 @@
-// The settings file (Part 4.3) as the program uses it: defaults, lenient reads, the shared
+// The settings file as the program uses it: defaults, lenient reads, the shared
 // font section, the twelve "Encode" keys written at close, and bad files that must not stop
 // the program or lose the old file.
 #include <QAction>
