@@ -52,9 +52,13 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-void TAboutForm::FormCreate() { lblLibVer->setText(QString::fromLatin1(EncoderVersion())); }
+void TAboutForm::FormCreate() {
+    lblLibVer->setText(QString::fromLatin1(EncoderVersion()));
+}
 
-void TAboutForm::OKBtnClick() { accept(); }
+void TAboutForm::OKBtnClick() {
+    accept();
+}
 
 void TAboutForm::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {

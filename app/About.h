@@ -1,4 +1,4 @@
-// TAboutForm (Part 4.6): the about box. Pressing a mouse button on its body moves the window
+// TAboutForm: the about box. Pressing a mouse button on its body moves the window
 // as if its caption bar had been grabbed.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace tavi {
 class TAboutForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TAboutForm(QWidget* parent = nullptr);
 
     QLabel* TitleLabel;
@@ -24,12 +24,12 @@ public:
 
     void OKBtnClick();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void FormCreate();
 
     bool dragging_ = false;

@@ -23,9 +23,9 @@ struct AppState {
     Platform& platform;
 
     // Full path of the help index (HelpFilePath(program folder)); the help topics are opened
-    // relative to it (Part 4.6).
+    // relative to it.
     QString helpFile;
-    // Full path of the settings file (Part 4.3).
+    // Full path of the settings file.
     QString settingsFile;
 
     // The code view window is shown (set by View, cleared when the view closes).
@@ -36,7 +36,7 @@ struct AppState {
     std::optional<QFont> printTextFont;
     // The "CHARSET" value of the fonts (kept and written back; Qt fonts have no character set).
     int32_t fontCharset = 1;
-    // The print dialog's carried choices (Part 3.1), all true when the main window is created.
+    // The print dialog's carried choices, all true when the main window is created.
     bool cellSizeByDots = true;
     bool contiguousCells = true;
     bool rectangularCells = true;

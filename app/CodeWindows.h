@@ -1,5 +1,5 @@
 // The hooks through which the main window reaches the windows built in other layers: the code
-// view window (Part 2.3), the bitmap export dialog (Part 2.4) and the print dialog (Part 3.1).
+// view window, the bitmap export dialog and the print dialog.
 // main.cpp fills them; until a hook is set, the command that needs it stops after a
 // successful encode (View still sets the view-shown flag, so live Refresh works).
 #pragma once
@@ -13,9 +13,9 @@ namespace tavi {
 
 // The main window's handle on the code view window (TCodeViewForm).
 class CodeViewWindow {
-public:
+  public:
     virtual ~CodeViewWindow() = default;
-    // Part 2.3 SetCode: valid 1 copies the record and redraws; valid 0 clears the picture.
+    // SetCode: valid 1 copies the record and redraws; valid 0 clears the picture.
     virtual void SetCode(const EncParameter& record, uint8_t valid) = 0;
     // Shows the window without blocking (and raises it).
     virtual void ShowView() = 0;

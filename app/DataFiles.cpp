@@ -62,8 +62,9 @@ bool ReadTextFile(const QString& path, QString& memoText, QString& error) {
         return false;
     }
     if (file.size() > kMaxTextFileSize) {
-        error = QStringLiteral("Cannot load \"%1\" as text: the file has %2 bytes, more than "
-                               "the %3 bytes a text file may have.")
+        error = QStringLiteral(
+                    "Cannot load \"%1\" as text: the file has %2 bytes, more than "
+                    "the %3 bytes a text file may have.")
                     .arg(path)
                     .arg(file.size())
                     .arg(kMaxTextFileSize);

@@ -1,4 +1,4 @@
-// Data files (Part 4.4): which files are text, how text files load into the memo, how binary
+// Data files: which files are text, how text files load into the memo, how binary
 // files load, and how the memo's text becomes data bytes.
 //
 // Text data are the memo's text in UTF-8 (this platform's system code page) with lines

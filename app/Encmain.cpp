@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStyle>
@@ -44,11 +46,43 @@ namespace tavi {
 namespace {
 
 constexpr const char* kBinaryPlaceholder = "Encode Binary File.";
-// The face of the data-file name field's font, the default of the memo font (Part 4.3).
-constexpr const char* kDefaultFontFace = "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x81\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+// The face of the data-file name field's font, the default of the memo font.
+constexpr const char* kDefaultFontFace =
+    "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x81\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
 constexpr int kDefaultFontSize = 9;
 
-QString Section(const char* name) { return QString::fromLatin1(name); }
+QString Section(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+// Tool bar icons of the symbol commands: a small matrix symbol, with a badge for Save (an
+// arrow) and Print (a sheet).
+QIcon SymbolIcon(int badge) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    static const char* const kCells[] = {"1111111", "1010101", "1101001", "1011011",
+                                         "1100101", "1011001", "1111111"};
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            p.fillRect(2 + 2 * x, 2 + 2 * y, 2, 2, kCells[y][x] == '1' ? Qt::black : Qt::white);
+        }
+    }
+    if (badge == 1) {  // save: a down arrow
+        p.setPen(QPen(QColor(0, 90, 200), 2));
+        p.drawLine(19, 10, 19, 21);
+        p.drawLine(15, 17, 19, 21);
+        p.drawLine(23, 17, 19, 21);
+    } else if (badge == 2) {  // print: a printer
+        p.fillRect(12, 14, 12, 7, QColor(90, 90, 90));
+        p.fillRect(14, 10, 8, 5, Qt::white);
+        p.setPen(QColor(40, 40, 40));
+        p.drawRect(14, 10, 7, 4);
+        p.fillRect(14, 18, 8, 5, Qt::white);
+        p.drawRect(14, 18, 7, 5);
+    }
+    return QIcon(pixmap);
+}
 
 }  // namespace
 
@@ -58,6 +92,7 @@ TEncMainForm::TEncMainForm(AppState& state, QStringList arguments, QWidget* pare
     setWindowTitle("Tavi Code Encoder");
     BuildControls();
     BuildMenusAndToolBar();
+    resize(600, 480);
     FormCreate();
 }
 
@@ -173,7 +208,7 @@ void TEncMainForm::BuildControls() {
     Memo->setTabChangesFocus(false);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo->setAcceptDrops(false);  // dropped files go to the window (Part 4.4)
+    Memo->setAcceptDrops(false);  // dropped files go to the window
     FileNameEdit->setAcceptDrops(false);
     layout->addWidget(Memo, 1);
     setCentralWidget(central);
@@ -262,8 +297,8 @@ void TEncMainForm::BuildMenusAndToolBar() {
     auto button = [this](QAction* a, const char* name, const QString& hint, const QIcon& icon) {
         auto* b = new QToolButton(toolBar_);
         b->setObjectName(name);
+        a->setIcon(icon);
         b->setDefaultAction(a);
-        b->setIcon(icon);
         b->setToolTip(hint);
         b->setAutoRaise(true);
         toolBar_->addWidget(b);
@@ -274,12 +309,12 @@ void TEncMainForm::BuildMenusAndToolBar() {
     SaveTextToolButton = button(SaveTextFileMenu, "SaveTextToolButton", "Save Text...",
                                 s->standardIcon(QStyle::SP_DialogSaveButton));
     toolBar_->addSeparator();
-    MakeImageToolButton = button(MakeImageTaviCodeMenu, "MakeImageToolButton", "View Tavi Code",
-                                 s->standardIcon(QStyle::SP_FileDialogContentsView));
-    SaveImageToolButton = button(SaveImageTaviCodeMenu, "SaveImageToolButton",
-                                 "Save Tavi Code...", s->standardIcon(QStyle::SP_DriveFDIcon));
-    PrintImageToolButton = button(PrintImageTaviCodeMenu, "PrintImageToolButton",
-                                  "Print Tavi Code...", s->standardIcon(QStyle::SP_ComputerIcon));
+    MakeImageToolButton =
+        button(MakeImageTaviCodeMenu, "MakeImageToolButton", "View Tavi Code", SymbolIcon(0));
+    SaveImageToolButton =
+        button(SaveImageTaviCodeMenu, "SaveImageToolButton", "Save Tavi Code...", SymbolIcon(1));
+    PrintImageToolButton =
+        button(PrintImageTaviCodeMenu, "PrintImageToolButton", "Print Tavi Code...", SymbolIcon(2));
     toolBar_->addSeparator();
     HelpToolButton = button(ContentsHelpMenu, "HelpToolButton", "Help...",
                             s->standardIcon(QStyle::SP_DialogHelpButton));
@@ -317,7 +352,7 @@ void TEncMainForm::showEvent(QShowEvent* event) {
 }
 
 void TEncMainForm::FormShow() {
-    setAcceptDrops(true);  // 1. accept files dropped from the desktop
+    setAcceptDrops(true);       // 1. accept files dropped from the desktop
     XCellsEdit->setText("18");  // 2. (the change handlers run)
     YCellsEdit->setText("18");
     if (!state_.printTextFont) {  // 3.
@@ -325,8 +360,8 @@ void TEncMainForm::FormShow() {
         font.setPointSize(10);
         state_.printTextFont = font;
     }
-    LoadSettings();  // 4.
-    ApplyMode();     // 5.
+    LoadSettings();               // 4.
+    ApplyMode();                  // 5.
     if (!arguments_.isEmpty()) {  // 6.
         if (!LoadDroppedFile(arguments_.first(), false)) {
             return;
@@ -352,7 +387,7 @@ void TEncMainForm::FormClose() {
         view_.reset();
     }
     IniFile ini(state_.settingsFile);
-    SaveRegParameter(ini, state_.reg);  // write failures are not reported (Part 4.3)
+    SaveRegParameter(ini, state_.reg);  // write failures are not reported
     state_.printTextFont.reset();
     binary_ = tavi::BinaryData();
 }
@@ -587,11 +622,11 @@ bool TEncMainForm::Size(int32_t& x, int32_t& y) {
 
 EncParameter TEncMainForm::Build(int32_t x, int32_t y) const {
     QByteArray scratch = MemoTextBytes(Memo->toPlainText());
-    const int32_t textLength =
-        static_cast<int32_t>(std::min<qsizetype>(scratch.size(), std::numeric_limits<int32_t>::max() - 16));
+    const int32_t textLength = static_cast<int32_t>(
+        std::min<qsizetype>(scratch.size(), std::numeric_limits<int32_t>::max() - 16));
     scratch.append(QByteArray(16, '\0'));
-    EncParameter record(x / 3, y / 3, textLength, reinterpret_cast<const uint8_t*>(scratch.constData()),
-                        options_);
+    EncParameter record(x / 3, y / 3, textLength,
+                        reinterpret_cast<const uint8_t*>(scratch.constData()), options_);
     if (binaryMode_) {
         record.Set(x / 3, y / 3, binary_.StoredLength(), binary_.buffer.data(), options_);
         // Data longer than the encoder takes are held only in part; the record keeps their
@@ -627,7 +662,9 @@ void TEncMainForm::SetViewShown(bool shown) {
     MakeImageTaviCodeMenu->setChecked(shown);  // also the tool button's down state
 }
 
-void TEncMainForm::CodeViewClosed() { SetViewShown(false); }
+void TEncMainForm::CodeViewClosed() {
+    SetViewShown(false);
+}
 
 void TEncMainForm::SetCode(const EncParameter& record, uint8_t valid) {
     if (view_) {
@@ -800,15 +837,21 @@ void TEncMainForm::PrintFontChosen(const QFont& font) {
                                              {"SIZE_PRINT", QString::number(font.pointSize())}});
 }
 
-void TEncMainForm::ExitFileMenuClick() { close(); }
+void TEncMainForm::ExitFileMenuClick() {
+    close();
+}
 
 void TEncMainForm::OpenHelp(const QString& topic) {
     state_.platform.ShowHelpTopic(state_.helpFile, topic);
 }
 
-void TEncMainForm::Introduction1Click() { OpenHelp("::/Intro.htm"); }
+void TEncMainForm::Introduction1Click() {
+    OpenHelp("::/Intro.htm");
+}
 
-void TEncMainForm::ContentsHelpMenuClick() { OpenHelp("::/MainForm.htm"); }
+void TEncMainForm::ContentsHelpMenuClick() {
+    OpenHelp("::/MainForm.htm");
+}
 
 void TEncMainForm::AboutHelpMenuClick() {
     TAboutForm about(this);
@@ -816,7 +859,7 @@ void TEncMainForm::AboutHelpMenuClick() {
 }
 
 // ----------------------------------------------------------------------------------------------
-// Data files (Part 4.4)
+// Data files
 
 void TEncMainForm::SetMemoText(const QString& text) {
     if (Memo->toPlainText() != text) {

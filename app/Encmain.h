@@ -1,9 +1,9 @@
-// TEncMainForm (Part 4.2): the main window. It owns the user's working state (memo text or
+// TEncMainForm: the main window. It owns the user's working state (memo text or
 // binary data, the size edits, the ratio, Automatic, the current options), validates it,
 // encodes and hands the record to the code view, export and print windows through
-// CodeWindowHooks. Data files are Part 4.4, settings and fonts Part 4.3, help Part 4.6.
+// CodeWindowHooks. Data files, settings, fonts and help are in their own files.
 //
-// Controls and handlers carry the spec's names. Every message, beep, dialog and help topic
+// Controls and handlers carry their design names. Every message, beep, dialog and help topic
 // goes through the platform interface of the AppState.
 #pragma once
 
@@ -37,7 +37,7 @@ class TEncryptForm;
 class TEncMainForm : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     // arguments: the program's arguments without the program name (the first one, if any,
     // is a data file loaded at first show).
     TEncMainForm(AppState& state, QStringList arguments, QWidget* parent = nullptr);
@@ -47,7 +47,7 @@ public:
     void SetEncryptForm(TEncryptForm* form) { encryptForm_ = form; }
     void SetCodeWindowHooks(CodeWindowHooks hooks) { hooks_ = std::move(hooks); }
 
-    // --- Controls (the spec's names) ---
+    // --- Controls (design names) ---
     QCheckBox* AutoCBox;
     QLabel* ECorrectLabel;
     SpinEdit* ECorrectEdit;  // with its spin buttons (ECUpDown)
@@ -64,7 +64,7 @@ public:
     QPlainTextEdit* Memo;
     QLabel* MainFormStatusBarPanel;  // the status bar's one panel ("Len: ")
 
-    // Menu items ("...TaviCodeMenu..." as the spec spells them).
+    // Menu items ("...TaviCodeMenu..." as they have always been spelled).
     QAction* OpenTextFileMenu;
     QAction* SaveTextFileMenu;
     QAction* PrintTextFileMenu;
@@ -108,14 +108,14 @@ public:
     void Introduction1Click();
     void ContentsHelpMenuClick();
     void AboutHelpMenuClick();
-    // A file dropped on the window or named on the command line (Part 4.4). Returns false
+    // A file dropped on the window or named on the command line. Returns false
     // when a binary file could not be read (the data are unchanged).
     bool LoadDroppedFile(const QString& path, bool refreshAfter);
 
     // --- For the other windows ---
     // The code view window closed: view-shown off, menu check off, tool button up.
     void CodeViewClosed();
-    // The print dialog's font command (Part 4.3): the print text font becomes font; the memo,
+    // The print dialog's font command: the print text font becomes font; the memo,
     // FileNameEdit and font-dialog fonts take its face; "CHARSET", "NAME" and "SIZE_PRINT" are
     // written to the settings file.
     void PrintFontChosen(const QFont& font);
@@ -132,19 +132,19 @@ public:
     // The cipher setting the next encode uses.
     CipherSetting CurrentCipher() const;
 
-    // The spec's steps, public so that tests and the later windows can run them.
+    // The window's steps, public so that tests and the later windows can run them.
     bool Validate();
     void Refresh();
     void Aspect();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void BuildMenusAndToolBar();
     void FormCreate();

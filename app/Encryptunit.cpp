@@ -26,7 +26,8 @@ TEncryptForm::TEncryptForm(QWidget* parent) : QDialog(parent) {
     EncryptPassEdit = new QLineEdit(this);
     EncryptPassEdit->setObjectName("EncryptPassEdit");
     EncryptPassEdit->setEchoMode(QLineEdit::Password);
-    EncryptPassEdit->setStyleSheet("QLineEdit[echoMode=\"2\"] { lineedit-password-character: 42; }");
+    EncryptPassEdit->setStyleSheet(
+        "QLineEdit[echoMode=\"2\"] { lineedit-password-character: 42; }");
     EncryptPassLabel->setBuddy(EncryptPassEdit);
     VersionLabel = new QLabel("Version", this);
     VersionLabel->setObjectName("VersionLabel");
@@ -79,13 +80,17 @@ void TEncryptForm::EncryptionCheckBoxClick() {
     EncryptPassEdit->setPalette(palette);
 }
 
-void TEncryptForm::OkButtonClick() { accept(); }
+void TEncryptForm::OkButtonClick() {
+    accept();
+}
 
 void TEncryptForm::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TEncryptForm::FormShow() { VersionLabel->setText(QString::fromLatin1(CipherVersion())); }
+void TEncryptForm::FormShow() {
+    VersionLabel->setText(QString::fromLatin1(CipherVersion()));
+}
 
 }  // namespace tavi

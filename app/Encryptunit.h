@@ -1,4 +1,4 @@
-// TEncryptForm (Part 4.6): the encryption dialog. Created once at start, hidden, living until
+// TEncryptForm: the encryption dialog. Created once at start, hidden, living until
 // the program ends. Its enabled state is the switch of the whole encryption feature (set by
 // the settings load from "Others"/"Encrypt"); its check box and password are read by every
 // encode through Cipher().
@@ -18,7 +18,7 @@ namespace tavi {
 class TEncryptForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TEncryptForm(QWidget* parent = nullptr);
 
     QCheckBox* EncryptionCheckBox;
@@ -27,7 +27,7 @@ public:
     QLabel* VersionLabel;
     QPushButton* OkButton;
 
-    // The feature switch: enables the dialog (Part 4.3, Load step 2).
+    // The feature switch: enables the dialog (Load step 2).
     void SetFeatureEnabled(bool enabled);
     bool FeatureEnabled() const { return featureEnabled_; }
 
@@ -38,10 +38,10 @@ public:
     void EncryptionCheckBoxClick();
     void OkButtonClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void FormShow();
 
     bool featureEnabled_ = false;

@@ -59,16 +59,16 @@ TOptParamForm::TOptParamForm(Platform& platform, OptParameter& options, QString 
     CLEdit->setFixedWidth(64);
     CLLabel->setBuddy(CLEdit);
 
-    QGroupBox* z = ParameterGroup(this, "Z", "ZCBox", "&Z Enabled", "ZLabel", "&Z : ", "ZEdit",
-                                  "0", ZCBox, ZLabel, ZEdit);
-    QGroupBox* l = ParameterGroup(this, "L", "LCBox", "&L Enabled", "LLabel", "&L : ", "LEdit",
-                                  "0", LCBox, LLabel, LEdit);
-    QGroupBox* g = ParameterGroup(this, "G", "GCBox", "&G Enabled", "GLabel", "&G : ", "GEdit",
-                                  "1", GCBox, GLabel, GEdit);
-    QGroupBox* tn = ParameterGroup(this, "Tn : ", "TnCBox", "T&n Enabled", "TnLabel", "T&n : ",
-                                   "TnEdit", "0", TnCBox, TnLabel, TnEdit);
-    QGroupBox* tt = ParameterGroup(this, "Tt", "TtCBox", "&Tt Enabled", "TtLabel", "&Tt : ",
-                                   "TtEdit", "0", TtCBox, TtLabel, TtEdit);
+    QGroupBox* z = ParameterGroup(this, "Z", "ZCBox", "&Z Enabled", "ZLabel", "&Z : ", "ZEdit", "0",
+                                  ZCBox, ZLabel, ZEdit);
+    QGroupBox* l = ParameterGroup(this, "L", "LCBox", "&L Enabled", "LLabel", "&L : ", "LEdit", "0",
+                                  LCBox, LLabel, LEdit);
+    QGroupBox* g = ParameterGroup(this, "G", "GCBox", "&G Enabled", "GLabel", "&G : ", "GEdit", "1",
+                                  GCBox, GLabel, GEdit);
+    QGroupBox* tn = ParameterGroup(this, "Tn : ", "TnCBox", "T&n Enabled", "TnLabel",
+                                   "T&n : ", "TnEdit", "0", TnCBox, TnLabel, TnEdit);
+    QGroupBox* tt = ParameterGroup(this, "Tt", "TtCBox", "&Tt Enabled", "TtLabel",
+                                   "&Tt : ", "TtEdit", "0", TtCBox, TtLabel, TtEdit);
 
     OkBtn = new QPushButton("OK", this);
     OkBtn->setObjectName("OkBtn");
@@ -216,9 +216,13 @@ void TOptParamForm::OkBtnClick() {
     accept();
 }
 
-void TOptParamForm::CancelBtnClick() { reject(); }
+void TOptParamForm::CancelBtnClick() {
+    reject();
+}
 
-void TOptParamForm::HelpBtnClick() { platform_.ShowHelpTopic(helpFile_, "::/ParametersForm.htm"); }
+void TOptParamForm::HelpBtnClick() {
+    platform_.ShowHelpTopic(helpFile_, "::/ParametersForm.htm");
+}
 
 bool TOptParamForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {

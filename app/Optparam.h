@@ -1,4 +1,4 @@
-// TOptParamForm (Part 4.5): the modal dialog that edits the option parameters XYR, Z, L, G,
+// TOptParamForm: the modal dialog that edits the option parameters XYR, Z, L, G,
 // Tn, Tt and CL on a working copy, written back to the caller's record only on a valid OK.
 #pragma once
 
@@ -19,7 +19,7 @@ class Platform;
 class TOptParamForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // Works on a copy of options; OK writes the copy back into options.
     TOptParamForm(Platform& platform, OptParameter& options, QString helpFile,
                   QWidget* parent = nullptr);
@@ -57,11 +57,11 @@ public:
 
     const OptParameter& WorkingCopy() const { return work_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FormShow();
 
     Platform& platform_;

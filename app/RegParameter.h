@@ -1,8 +1,8 @@
-// RegParameter: the persisted print settings (Part 2.2), loaded from and saved to the
-// settings file's "Encode" section (Part 4.3).
+// RegParameter: the persisted print settings, loaded from and saved to the
+// settings file's "Encode" section.
 //
 // The record belongs to render/ (render/Encsub.h). Until that header is on this branch, this
-// file defines it with the spec's field names, types and defaults; once render/Encsub.h
+// file defines it with the same field names, types and defaults; once render/Encsub.h
 // exists, its definition is used and the fallback below drops out.
 #pragma once
 

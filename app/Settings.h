@@ -1,4 +1,4 @@
-// The settings file (Part 4.3): where it lives, and the "Encode" section that holds
+// The settings file: where it lives, and the "Encode" section that holds
 // RegParameter. The fonts, "Others" and "Debug" are read by the main window (Encmain.cpp).
 #pragma once
 

@@ -18,10 +18,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and labels always use the point
     QApplication::setApplicationName("TaviEncoder");
-    QApplication::setApplicationDisplayName(QString::fromLatin1(tavi::kApplicationTitle));
-    // The spec's default face (a Windows font) falls back to a font that exists here.
-    QFont::insertSubstitutions(QString::fromUtf8("\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x81\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"),
-                               {"Noto Sans CJK JP", "DejaVu Sans", "Sans Serif"});
+    // The application title ("Tavi code Encoder") captions the general error box; Qt's
+    // display name is left unset, as it would be appended to every window title.
+    // The original default face (a Windows font) falls back to a font that exists here.
+    QFont::insertSubstitutions(
+        QString::fromUtf8("\xEF\xBC\xAD\xEF\xBC\xB3 "
+                          "\xEF\xBC\xB0\xE3\x81\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"),
+        {"Noto Sans CJK JP", "DejaVu Sans", "Sans Serif"});
 
     tavi::QtPlatform platform;
     tavi::AppState state(platform);

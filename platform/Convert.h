@@ -4,7 +4,7 @@
 // Lenient conversions read the longest leading number and never fail: text with no leading
 // number gives the caller's default. Strict conversions accept only a whole number (leading
 // and trailing blanks allowed) and throw ConversionError otherwise; the windows catch it and
-// show its text in the program's general error box, as the spec's "conversion error".
+// show its text in the program's general error box, as the program's "conversion error".
 #pragma once
 
 #include <QString>

@@ -7,7 +7,7 @@
 //   - take a `tavi::Platform&` in the constructor and keep it;
 //   - never call QMessageBox, QFileDialog, QFontDialog, QPrintDialog, QApplication::beep,
 //     QClipboard or QDesktopServices directly: call the interface;
-//   - the input-error box of the spec ("Error", exclamation icon, OK, after a beep) is
+//   - the input-error box ("Error", exclamation icon, OK, after a beep) is
 //     ShowInputError(); the encoder-error box ("Encode Error") is ShowEncodeError();
 //   - a long drawing operation holds a `BusyCursor` for its duration;
 //   - a print job is `auto job = platform.BeginPrintJob("title")`, then draw with
@@ -28,7 +28,7 @@ class QWidget;
 
 namespace tavi {
 
-// Icon of a message box. Exclamation is the spec's "exclamation icon" (a warning triangle).
+// Icon of a message box. Exclamation is the "exclamation icon" (a warning triangle).
 enum class MsgIcon { None, Information, Exclamation, Error, Question };
 // Buttons of a message box.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
@@ -45,9 +45,9 @@ struct FileDialogOptions {
     bool confirmOverwrite = true;  // save: ask before replacing an existing file
 };
 
-// Metrics of a printer (or of the page of a print job), as the spec's GetDeviceCaps values:
-// the printable area in millimetres (HORZSIZE, VERTSIZE) and in dots (HORZRES, VERTRES),
-// and the resolution in dots per inch per axis.
+// Metrics of a printer (or of the page of a print job), as the device-capability values HORZSIZE,
+// VERTSIZE, HORZRES and VERTRES: the printable area in millimetres (HORZSIZE, VERTSIZE) and in dots
+// (HORZRES, VERTRES), and the resolution in dots per inch per axis.
 struct PrinterMetrics {
     int widthMm = 0;
     int heightMm = 0;
@@ -116,7 +116,7 @@ class Platform {
     // Turns the hourglass (busy) cursor on or off; calls nest. Use BusyCursor instead.
     virtual void SetBusyCursor(bool on) = 0;
     // Opens a help topic. helpFile is the help index's full path (HelpFilePath()), topic the
-    // spec's topic string, e.g. "::/MainForm.htm" or "::/PrintCodeForm.htm#CodeTabSheet".
+    // topic string, e.g. "::/MainForm.htm" or "::/PrintCodeForm.htm#CodeTabSheet".
     virtual void ShowHelpTopic(const QString& helpFile, const QString& topic) = 0;
 };
 
@@ -132,15 +132,15 @@ class BusyCursor {
     Platform& platform_;
 };
 
-// The spec's input-error report: a beep, then a box captioned "Error" with the exclamation
+// The input-error report: a beep, then a box captioned "Error" with the exclamation
 // icon and an OK button.
 void ShowInputError(Platform& platform, QWidget* parent, const QString& text);
 
-// The spec's encoder-error report: a beep, then a box captioned "Encode Error" with the
+// The encoder-error report: a beep, then a box captioned "Encode Error" with the
 // exclamation icon and an OK button.
 void ShowEncodeError(Platform& platform, QWidget* parent, const QString& text);
 
-// Full path of the help index (the spec's help file) in the given program folder:
+// Full path of the help index (the help file) in the given program folder:
 // programFolder + "/help/index.htm". Every window builds its help path with this.
 QString HelpFilePath(const QString& programFolder);
 

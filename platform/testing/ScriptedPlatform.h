@@ -95,7 +95,7 @@ class ScriptedPlatform : public Platform {
     int printerSetups = 0;
     std::vector<RecordedPrintJob> printJobs;
     std::vector<QImage> clipboardImages;
-    QStringList helpTopics;  // helpFile + topic, as the spec's viewer would get it
+    QStringList helpTopics;  // helpFile + topic, as a help viewer would get it
     int busyDepth = 0;       // current nesting of the busy cursor
     int busyCount = 0;       // how many times it was turned on
 

@@ -1,4 +1,4 @@
-// Data files (Part 4.4): loading by extension, drops, the command-line argument, line breaks,
+// Data files: loading by extension, drops, the command-line argument, line breaks,
 // the zero byte, saving and printing the text, and files that cannot or should not be read
 // whole.
 #include <QDropEvent>
@@ -30,14 +30,16 @@ void Drop(QWidget* target, const QStringList& paths) {
     QApplication::sendEvent(target, &drop);
 }
 
-QByteArray MemoBytes(Session& s) { return MemoTextBytes(s.form->Memo->toPlainText()); }
+QByteArray MemoBytes(Session& s) {
+    return MemoTextBytes(s.form->Memo->toPlainText());
+}
 
 }  // namespace
 
 class DataFilesTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void textFileNames() {
         QVERIFY(IsTextFileName("/x/a.txt"));
         QVERIFY(IsTextFileName("/x/a.TXT"));
@@ -66,7 +68,8 @@ private slots:
         QCOMPARE(s.form->Memo->toPlainText(), QString("Hello\nWorld\n"));
         QVERIFY(!s.form->IsBinaryData());
         QCOMPARE(s.form->FileNameEdit->text(), text);
-        QCOMPARE(s.form->MainFormStatusBarPanel->text(), QString("Len: 14"));  // one byte more per line break
+        QCOMPARE(s.form->MainFormStatusBarPanel->text(),
+                 QString("Len: 14"));        // one byte more per line break
         Drop(s.form.get(), {binary, text});  // only the first is used
         QVERIFY(s.form->IsBinaryData());
         QCOMPARE(s.form->Memo->toPlainText(), QString("Encode Binary File."));

@@ -1,4 +1,4 @@
-// The main window driven as a user does (Part 4.2): start-up, validation, sizing, aspect,
+// The main window driven as a user does: start-up, validation, sizing, aspect,
 // the step buttons, the key filter, live refresh and the View toggle.
 #include <QAction>
 #include <QLabel>
@@ -15,7 +15,7 @@ using Event = ScriptedPlatform::Event;
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startWithoutArgument() {
         Session s;
         s.Start();
@@ -77,10 +77,9 @@ private slots:
         QCOMPARE(s.Boxes(), QStringList{"'' is not a valid integer value"});
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
-        QVERIFY2((s.platform.events == std::vector<Event>{Event::Beep(),
-                                                          Event::Box("Error", kMsgXOutOfRange),
-                                                          Event::Beep(),
-                                                          Event::Box("Error", kMsgYOverX)}),
+        QVERIFY2((s.platform.events ==
+                  std::vector<Event>{Event::Beep(), Event::Box("Error", kMsgXOutOfRange),
+                                     Event::Beep(), Event::Box("Error", kMsgYOverX)}),
                  qPrintable(s.platform.Describe()));
         QCOMPARE(s.platform.Boxes()[0].icon, MsgIcon::Exclamation);
         QVERIFY(s.state.viewShown);  // the blank view
@@ -111,12 +110,12 @@ private slots:
         s.form->ECorrectEdit->setText("-1");
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
-        QVERIFY2((s.platform.events ==
-                  std::vector<Event>{Event::Beep(), Event::Box("Error", kMsgXMultiple),
-                                     Event::Beep(), Event::Box("Error", kMsgYOutOfRange),
-                                     Event::Beep(), Event::Box("Error", kMsgRatioOutOfRange),
-                                     Event::Beep()}),
-                 qPrintable(s.platform.Describe()));
+        QVERIFY2(
+            (s.platform.events ==
+             std::vector<Event>{Event::Beep(), Event::Box("Error", kMsgXMultiple), Event::Beep(),
+                                Event::Box("Error", kMsgYOutOfRange), Event::Beep(),
+                                Event::Box("Error", kMsgRatioOutOfRange), Event::Beep()}),
+            qPrintable(s.platform.Describe()));
         QVERIFY(s.form->Memo->hasFocus() || !s.form->isActiveWindow());
     }
 
@@ -197,9 +196,10 @@ private slots:
         s.SetMemo(QString(4000, 'A'));
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
-        QVERIFY2((s.platform.events ==
-                  std::vector<Event>{Event::Beep(), Event::Box("Encode Error", "Too much data (-41)")}),
-                 qPrintable(s.platform.Describe()));
+        QVERIFY2(
+            (s.platform.events ==
+             std::vector<Event>{Event::Beep(), Event::Box("Encode Error", "Too much data (-41)")}),
+            qPrintable(s.platform.Describe()));
         QCOMPARE(s.form->XCellsEdit->text(), QString("18"));
         QCOMPARE(s.form->YCellsEdit->text(), QString("18"));
         QVERIFY(!s.state.viewShown);
@@ -342,7 +342,7 @@ private slots:
         QVERIFY(s.form->MakeImageTaviCodeMenu->isChecked());
         QVERIFY(s.form->MakeImageToolButton->isChecked());
         QCOMPARE(s.view.created, 1);  // reused
-        s.form->CodeViewClosed();  // the user closes the view window
+        s.form->CodeViewClosed();     // the user closes the view window
         QVERIFY(!s.form->MakeImageTaviCodeMenu->isChecked());
         QVERIFY(!s.form->MakeImageToolButton->isChecked());
         const size_t before = s.view.records.size();
@@ -401,11 +401,10 @@ private slots:
         s.form->ContentsHelpMenu->trigger();
         s.form->Introduction1->trigger();
         QTest::keyClick(s.form->XCellsEdit->Edit(), Qt::Key_F1);
-        QCOMPARE(s.platform.helpTopics,
-                 (QStringList{s.state.helpFile + "::/MainForm.htm",
-                              s.state.helpFile + "::/MainForm.htm",
-                              s.state.helpFile + "::/Intro.htm",
-                              s.state.helpFile + "::/MainForm.htm"}));
+        QCOMPARE(
+            s.platform.helpTopics,
+            (QStringList{s.state.helpFile + "::/MainForm.htm", s.state.helpFile + "::/MainForm.htm",
+                         s.state.helpFile + "::/Intro.htm", s.state.helpFile + "::/MainForm.htm"}));
         QCOMPARE(s.form->HelpToolButton->defaultAction(), s.form->ContentsHelpMenu);
         QCOMPARE(s.form->HelpToolButton->toolTip(), QString("Help..."));
     }

@@ -3,18 +3,18 @@
 // the main window hands it, and helpers that type and click as a user does.
 #pragma once
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QToolButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -39,7 +39,7 @@ struct FakeViewLog {
 };
 
 class FakeView : public CodeViewWindow {
-public:
+  public:
     FakeView(FakeViewLog& log, std::function<void()> onClosed)
         : log_(log), onClosed_(std::move(onClosed)) {}
     void SetCode(const EncParameter& record, uint8_t valid) override {
@@ -53,7 +53,7 @@ public:
         onClosed_();
     }
 
-private:
+  private:
     FakeViewLog& log_;
     std::function<void()> onClosed_;
 };
@@ -71,12 +71,12 @@ inline QByteArray ReadFile(const QString& path) {
 }
 
 class Session {
-public:
+  public:
     struct Options {
         QStringList arguments;
         bool helpPages = true;
-        bool withView = true;     // install the fake code view hook
-        QByteArray settings;      // settings file contents; empty: no file
+        bool withView = true;  // install the fake code view hook
+        QByteArray settings;   // settings file contents; empty: no file
     };
 
     Session() : Session(Options{}) {}
@@ -164,17 +164,20 @@ public:
 
 // Runs action on the next modal dialog once it is shown (for exec()-style dialogs).
 inline void OnNextModal(std::function<void(QWidget*)> action) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, tries, poll] {
+    auto* timer = new QTimer(qApp);  // deleted when done, or with the application
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, tries = 0]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal != nullptr && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
             action(modal);
-        } else if (++*tries < 200) {
-            QTimer::singleShot(10, *poll);
+        } else if (++tries > 300) {
+            timer->stop();
+            timer->deleteLater();
         }
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start();
 }
 
 }  // namespace tavi::testing

@@ -1,4 +1,4 @@
-// The settings file (Part 4.3) as the program uses it: defaults, lenient reads, the shared
+// The settings file as the program uses it: defaults, lenient reads, the shared
 // font section, the twelve "Encode" keys written at close, and bad files that must not stop
 // the program or lose the old file.
 #include <QAction>
@@ -39,7 +39,7 @@ const char* kDefaultFace =
 class SettingsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void noSettingsFileGivesTheDefaults() {
         Session s;
         s.Start();
@@ -75,8 +75,9 @@ private slots:
         s.state.reg.PrintText = 1;
         s.form->close();
         const QByteArray after = ReadFile(s.state.settingsFile);
-        QVERIFY(after.startsWith("[Others]\nEncrypt=0\n\n[Encode]\nInkSpread=80\n"
-                                 "CellSizeWidth=0.500000\nCellSizeHeight=0.211700\n"));
+        QVERIFY(
+            after.startsWith("[Others]\nEncrypt=0\n\n[Encode]\nInkSpread=80\n"
+                             "CellSizeWidth=0.500000\nCellSizeHeight=0.211700\n"));
         QVERIFY(after.contains("PrintText=1\n"));
         QVERIFY(after.contains("TextAreaHeight=12.250000\n"));
         QVERIFY(!after.contains("Font"));  // nothing else is written at close
@@ -84,8 +85,9 @@ private slots:
 
     void lenientReads() {
         Session::Options o;
-        o.settings = "[encode]\ncellsizewidth=abc\nInkSpread=abc\nCellDotWidth=\n"
-                     "CellDotHeight=7.5mm\nPrintText=2\n[Debug]\nDebMsg=1\n";
+        o.settings =
+            "[encode]\ncellsizewidth=abc\nInkSpread=abc\nCellDotWidth=\n"
+            "CellDotHeight=7.5mm\nPrintText=2\n[Debug]\nDebMsg=1\n";
         Session s(o);
         s.Start();
         QCOMPARE(s.state.reg.CellSizeWidth, 0.0);
@@ -120,7 +122,8 @@ private slots:
         s.form->FontTaviCodeMenu->trigger();  // cancelled: nothing changes
         QCOMPARE(s.platform.fontDialogs.size(), size_t{1});
         QCOMPARE(s.platform.fontDialogs[0].family(), QString("DejaVu Serif"));
-        QCOMPARE(ReadFile(s.state.settingsFile), QByteArray("[FONT]\nNAME=DejaVu Serif\nSIZE_PRINT=11\n"));
+        QCOMPARE(ReadFile(s.state.settingsFile),
+                 QByteArray("[FONT]\nNAME=DejaVu Serif\nSIZE_PRINT=11\n"));
         QFont chosen("DejaVu Sans Mono", 13);
         s.platform.fontAnswers.push_back(chosen);
         s.form->FontTaviCodeMenu->trigger();
@@ -129,8 +132,9 @@ private slots:
         QCOMPARE(s.form->FileNameEdit->font().family(), QString("DejaVu Sans Mono"));
         QCOMPARE(s.state.printTextFont->family(), QString("DejaVu Sans Mono"));
         QCOMPARE(s.state.printTextFont->pointSize(), 11);  // its size stays
-        QCOMPARE(ReadFile(s.state.settingsFile),
-                 QByteArray("[FONT]\nNAME=DejaVu Sans Mono\nSIZE_PRINT=11\nCHARSET=1\nSIZE_MAIN=13\n"));
+        QCOMPARE(
+            ReadFile(s.state.settingsFile),
+            QByteArray("[FONT]\nNAME=DejaVu Sans Mono\nSIZE_PRINT=11\nCHARSET=1\nSIZE_MAIN=13\n"));
     }
 
     void printDialogFontCommandSharesTheFace() {
@@ -214,7 +218,8 @@ private slots:
         QDir().mkpath(dir.filePath("bin"));
         QCOMPARE(SettingsFileBeside(exe), dir.filePath("bin/TaviEncoder.ini"));
         QCOMPARE(SettingsFileBeside(dir.filePath("bin/Tavi.exe")), dir.filePath("bin/Tavi.ini"));
-        QCOMPARE(ChooseSettingsFile(exe, dir.filePath("config")), dir.filePath("bin/TaviEncoder.ini"));
+        QCOMPARE(ChooseSettingsFile(exe, dir.filePath("config")),
+                 dir.filePath("bin/TaviEncoder.ini"));
         // An executable folder that does not exist (so cannot be written): the user's folder.
         QCOMPARE(ChooseSettingsFile(dir.filePath("gone/TaviEncoder"), dir.filePath("config")),
                  dir.filePath("config/TaviEncoder.ini"));
