@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "platform/Platform.h"
 #include "platform/QtPlatform.h"
+#include "print/Codeprint.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -39,8 +40,24 @@ int main(int argc, char* argv[]) {
     tavi::TEncMainForm mainForm(state, arguments);
     tavi::TEncryptForm encryptForm(&mainForm);
     mainForm.SetEncryptForm(&encryptForm);
-    // The code view, bitmap export and print windows are added here as they are built:
-    // mainForm.SetCodeWindowHooks({...});
+    // The code view, bitmap export and print windows are added here as they are built.
+    tavi::CodeWindowHooks hooks;
+    hooks.openPrintDialog = [&](const tavi::EncParameter& record) {
+        tavi::PrintContext context{
+            platform,
+            state.reg,
+            state.printTextFont,
+            state.cellSizeByDots,
+            state.contiguousCells,
+            state.rectangularCells,
+            state.printedFromPreview,
+            state.helpFile,
+            [&mainForm] { return mainForm.MainFontDialogFont(); },
+            [&mainForm](const QFont& font) { mainForm.PrintFontChosen(font); }};
+        tavi::TCodePrintForm dialog(&mainForm, context, record);
+        dialog.exec();
+    };
+    mainForm.SetCodeWindowHooks(std::move(hooks));
     mainForm.show();
     return app.exec();
 }
