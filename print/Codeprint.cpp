@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Convert.h"
@@ -30,6 +31,14 @@ constexpr const char* kFormFontFace =
 
 // Used when the printer reports no printable size: 600 dots per inch.
 constexpr double kFallbackDotsPerMm = 600.0 / 25.4;
+
+// Page records never hold more dots than this (about 21 metres at 1200 dpi), so that nothing
+// computed from them on any page leaves the 32-bit range.
+constexpr int32_t kMaxPageDots = 1000000;
+
+int32_t LimitDots(int32_t dots) {
+    return std::clamp(dots, -kMaxPageDots, kMaxPageDots);
+}
 
 // A whole number that "%3d" can show.
 bool IsWhole(double v) {
@@ -496,32 +505,33 @@ void TCodePrintForm::RefreshPrinterFields() {
 void TCodePrintForm::BuildPrintParameters() {
     ReadPrinterMetrics();
     auto value = [](const QLineEdit* e) { return LenientReal(e->text()); };
+    auto round = [](double x) { return LimitDots(RoundHalfAway(x)); };
     double cw = 0;
     double ch = 0;
     if (context_.cellSizeByDots) {
-        code_.SymbolWidth = TruncateToInt(value(CodeDotWidthEdit));
-        code_.SymbolHeight = TruncateToInt(value(CodeDotHeightEdit));
+        code_.SymbolWidth = LimitDots(TruncateToInt(value(CodeDotWidthEdit)));
+        code_.SymbolHeight = LimitDots(TruncateToInt(value(CodeDotHeightEdit)));
         cw = value(CellDotWidthEdit);
         ch = value(CellDotHeightEdit);
     } else {
-        code_.SymbolWidth = RoundHalfAway(value(CodeWidthEdit) * dotsPerMmX_);
-        code_.SymbolHeight = RoundHalfAway(value(CodeHeightEdit) * dotsPerMmY_);
+        code_.SymbolWidth = round(value(CodeWidthEdit) * dotsPerMmX_);
+        code_.SymbolHeight = round(value(CodeHeightEdit) * dotsPerMmY_);
         cw = value(CellWidthEdit) * dotsPerMmX_;
         ch = value(CellHeightEdit) * dotsPerMmY_;
     }
     const double q = (100.0 - LenientReal(InkSpreadEdit->text())) * 0.5;
-    code_.SpreadX = RoundHalfAway(cw * q * 0.01);
-    code_.SpreadY = RoundHalfAway(ch * q * 0.01);
-    code_.MarginTop = RoundHalfAway(value(MargineTopEdit) * dotsPerMmY_);
-    code_.MarginLeft = RoundHalfAway(value(MargineLeftEdit) * dotsPerMmX_);
+    code_.SpreadX = round(cw * q * 0.01);
+    code_.SpreadY = round(ch * q * 0.01);
+    code_.MarginTop = round(value(MargineTopEdit) * dotsPerMmY_);
+    code_.MarginLeft = round(value(MargineLeftEdit) * dotsPerMmX_);
     code_.Contiguous = ContCellCBox->isChecked() ? 1 : 0;
     code_.Shape = CellShapeCBox->isChecked() ? kShapeRectangle : 0;
 
     text_.PrintFlag = PrintTextCBox->isChecked() ? 1 : 0;
-    text_.MarginTop = RoundHalfAway(value(TextMargineTopEdit) * dotsPerMmY_);
-    text_.MarginLeft = RoundHalfAway(value(TextMargineLeftEdit) * dotsPerMmX_);
-    text_.AreaWidth = RoundHalfAway(value(TextAreaWidthEdit) * dotsPerMmX_);
-    text_.AreaHeight = RoundHalfAway(value(TextAreaHeightEdit) * dotsPerMmY_);
+    text_.MarginTop = round(value(TextMargineTopEdit) * dotsPerMmY_);
+    text_.MarginLeft = round(value(TextMargineLeftEdit) * dotsPerMmX_);
+    text_.AreaWidth = round(value(TextAreaWidthEdit) * dotsPerMmX_);
+    text_.AreaHeight = round(value(TextAreaHeightEdit) * dotsPerMmY_);
 }
 
 bool TCodePrintForm::StorePrintSettings() {

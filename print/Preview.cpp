@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -34,10 +35,28 @@ double ZoomScale(int32_t zoom) {
     return 1.0 / std::abs(double(zoom));
 }
 
+namespace {
+
+// Whether every distance of the page, scaled, stays far inside the 32-bit range of the
+// drawing's coordinates.
+bool ScaledPageFits(const CodePrintParameter& code, const TextPrintParameter& text, double fx,
+                    double fy) {
+    constexpr double kLimit = double(1 << 29);
+    auto fits = [](double dots, double f) { return std::fabs(dots * f) < kLimit; };
+    return fits(code.MarginLeft, fx) && fits(code.SymbolWidth, fx) && fits(code.SpreadX, fx) &&
+           fits(double(code.MarginLeft) + code.SymbolWidth, fx) && fits(code.MarginTop, fy) &&
+           fits(code.SymbolHeight, fy) && fits(code.SpreadY, fy) &&
+           fits(double(code.MarginTop) + code.SymbolHeight, fy) &&
+           fits(double(text.MarginLeft) + text.AreaWidth, fx) && fits(text.MarginLeft, fx) &&
+           fits(double(text.MarginTop) + text.AreaHeight, fy) && fits(text.MarginTop, fy);
+}
+
+}  // namespace
+
 QImage DrawPageImage(const EncParameter& record, const CodePrintParameter& code,
                      const TextPrintParameter& text, const QFont& font, int64_t width,
                      int64_t height, double fx, double fy) {
-    if (!ImageSizeFits(width, height)) {
+    if (!ImageSizeFits(width, height) || !ScaledPageFits(code, text, fx, fy)) {
         return {};
     }
     try {

@@ -30,7 +30,7 @@ double ZoomScale(int32_t zoom);
 
 // The page drawn into a new white 8-bit grey bitmap of width x height pixels, every
 // horizontal distance in dots times fx and every vertical one times fy. A null image when the
-// bitmap cannot be allocated.
+// bitmap cannot be allocated, or when a scaled distance would be beyond any bitmap.
 QImage DrawPageImage(const EncParameter& record, const CodePrintParameter& code,
                      const TextPrintParameter& text, const QFont& font, int64_t width,
                      int64_t height, double fx, double fy);

@@ -226,6 +226,35 @@ class CodePrintTest : public QObject {
         QCOMPARE(f->CodeParameter().SpreadY, 1);  // R(7 * 10 * 0.01)
     }
 
+    // Absurd sizes are limited to a million dots, so the page can be drawn and printed.
+    void hugeEntriesAreLimited() {
+        auto f = Open();
+        Type(f->CellDotWidthEdit, "99999999999");
+        Type(f->MargineLeftEdit, "99999999");
+        Type(f->InkSpreadEdit->Edit(), "80");
+        f->BuildPrintParameters();
+        const CodePrintParameter& c = f->CodeParameter();
+        QCOMPARE(c.SymbolWidth, 1000000);
+        QCOMPARE(c.MarginLeft, 1000000);
+        QCOMPARE(c.SpreadX, 1000000);
+        QCOMPARE(c.SymbolHeight, 126);
+        s->platform.printDialogAnswers.push_back(true);
+        f->PrintBtnClick();
+        QCOMPARE(s->platform.printJobs.size(), size_t(1));
+        QVERIFY(s->platform.printJobs[0].ended);
+        QSize shown;
+        OnNextModal<TPreviewForm>([&](TPreviewForm* p) {
+            for (int k = 0; k < 6; ++k) {
+                p->ZoomInSBtnClick();
+            }
+            shown = p->PageImage().size();
+            p->ExitSBtnClick();
+        });
+        f->PreViewBtnClick();
+        QCOMPARE(shown, QSize(5600, 5600));
+        QVERIFY2(s->platform.Boxes().empty(), qPrintable(s->platform.Describe()));
+    }
+
     void inkSpreadArrowsStayInRange() {
         auto f = Open();
         f->InkSpreadEdit->setText("199");

@@ -319,6 +319,15 @@ class PreviewTest : public QObject {
         QCOMPARE(s->platform.BoxTexts(), QStringList{"Not Enough Memory!!!!"});
         QVERIFY(!QFile::exists(s->dir.filePath("huge.bmp")));
         QVERIFY(d->isVisible());
+
+        // A bitmap that could be had, but the page stretched beyond any coordinate.
+        s->platform.ClearLog();
+        d->XPixelsEdit->setText("2000000000");
+        d->YPixelsEdit->setText("1");
+        s->platform.savePictureAnswers.push_back(s->dir.filePath("huge.bmp"));
+        d->SaveBtnClick();
+        QCOMPARE(s->platform.BoxTexts(), QStringList{"Not Enough Memory!!!!"});
+        QVERIFY(!QFile::exists(s->dir.filePath("huge.bmp")));
     }
 
     void saveHelpAndCancel() {
