@@ -1,4 +1,4 @@
-// Small helpers the print windows share.
+// Small routines the print windows share.
 #pragma once
 
 #include <cstdint>

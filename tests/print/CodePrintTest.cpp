@@ -21,9 +21,9 @@ class CodePrintTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<PrintSession> s;
+    std::unique_ptr<PrintFixture> s;
 
-    // Opens the dialog on the session's symbol (its first show fills the fields).
+    // Opens the dialog on the fixture's symbol (its first show fills the fields).
     std::unique_ptr<TCodePrintForm> Open() {
         auto form = std::make_unique<TCodePrintForm>(nullptr, s->Context(), s->record);
         form->show();
@@ -65,7 +65,7 @@ class CodePrintTest : public QObject {
 
   private slots:
     void init() {
-        s = std::make_unique<PrintSession>();
+        s = std::make_unique<PrintFixture>();
         s->Printer(200, 200, 5600, 5600);  // 28 dots per millimetre
     }
     void cleanup() { s.reset(); }

@@ -20,7 +20,7 @@ class PreviewTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<PrintSession> s;
+    std::unique_ptr<PrintFixture> s;
     CodePrintParameter code;
     TextPrintParameter text;
     QFont font{"DejaVu Sans", 10};
@@ -34,7 +34,7 @@ class PreviewTest : public QObject {
         }
         return p;
     }
-    // Where the dark cells of the session's symbol land when the grid is stretched over
+    // Where the dark cells of the fixture's symbol land when the grid is stretched over
     // width x height pixels from (left, top).
     QRect SymbolInk(int left, int top, int width, int height) const {
         const QRect cells = DarkCellBox(s->record);
@@ -52,7 +52,7 @@ class PreviewTest : public QObject {
 
   private slots:
     void init() {
-        s = std::make_unique<PrintSession>();
+        s = std::make_unique<PrintFixture>();
         // A page of 4801 x 6601 dots (shows the rounding of the image size) with a symbol of
         // 21 cells of 12 dots at (300, 240) and no text block.
         s->Printer(203, 279, 4801, 6601);

@@ -1,6 +1,6 @@
-// A print session for Qt tests: the scripted platform with a printer of chosen metrics, the
-// program-wide print state, a temporary folder, an encoded symbol, and helpers that type,
-// click and answer modal windows as a user does.
+// What the print windows need around them in Qt tests: the scripted platform with a printer of
+// chosen metrics, the program-wide print state, a temporary folder, an encoded symbol, and
+// functions that type, click and answer modal windows as a user does.
 #pragma once
 
 #include <QApplication>
@@ -36,8 +36,8 @@ inline EncParameter EncodedRecord(int32_t xChars, int32_t yChars, const QByteArr
     return record;
 }
 
-struct PrintSession {
-    PrintSession() {
+struct PrintFixture {
+    PrintFixture() {
         helpFile = dir.filePath("help/index.htm");
         record = EncodedRecord(6, 6, "Hello, Tavi");  // 21 x 21 cells
     }
