@@ -196,12 +196,7 @@ void TBMPSaveForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        FormShow();
-        if (parentWidget() != nullptr) {
-            // Centred on the owner.
-            const QRect owner = parentWidget()->window()->frameGeometry();
-            move(owner.center() - rect().center());
-        }
+        FormShow();  // QDialog centres itself on its owner, within the screen
         CellWidthEdit->setFocus();
         CellWidthEdit->Edit()->selectAll();
     }

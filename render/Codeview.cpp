@@ -196,6 +196,10 @@ QString RsRatioText(double ratio) {
     const long double scaled = static_cast<long double>(ratio) * 10000.0L + 0.5L;
     const int32_t a =
         static_cast<int32_t>(std::clamp<long double>(std::trunc(scaled), -2e9L, 2e9L));
+    if (a < 0) {
+        // Only records that do not fit have a negative share; keep the sign in front.
+        return Format("RS[%%]: -%d.%02d", -a / 100, -a % 100);
+    }
     return Format("RS[%%]: %d.%02d", a / 100, a % 100);
 }
 
@@ -210,7 +214,7 @@ TCodeViewForm::TCodeViewForm(Platform& platform, const QString& helpFile,
     setWindowTitle("View Tavi Code");
     BuildControls();
     BuildMenus();
-    resize(359, 346 + menuBar()->sizeHint().height());
+    resize(std::max(359, statusBar()->sizeHint().width()), 346 + menuBar()->sizeHint().height());
     UpdateCommands();
 }
 
@@ -287,12 +291,16 @@ void TCodeViewForm::BuildControls() {
     static constexpr std::array<int, 4> kWidths = {60, 88, 104, 96};
     static constexpr std::array<const char*, 4> kTexts = {
         "Zoom: ", "RS[%]: ", "Cells: ", "Image: "};
+    static constexpr std::array<const char*, 4> kWidest = {"Zoom: x100", "RS[%]: 100.00",
+                                                           "Cells: 192x192", "Image: 19400x19400"};
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(true);
     for (size_t k = 0; k < StatusPanels.size(); ++k) {
         auto* panel = new QLabel(QString::fromLatin1(kTexts[k]), this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(k));
-        panel->setMinimumWidth(kWidths[k]);
+        // Wide enough for the largest figures of each panel.
+        panel->setMinimumWidth(
+            std::max(kWidths[k], panel->fontMetrics().horizontalAdvance(kWidest[k]) + 8));
         statusBar()->addWidget(panel);
         StatusPanels[k] = panel;
     }

@@ -137,6 +137,7 @@ class CodeViewTest : public QObject {
         QTest::newRow("just below half") << 0.123449 << "RS[%]: 12.34";
         QTest::newRow("zero") << 0.0 << "RS[%]: 0.00";
         QTest::newRow("all") << 1.0 << "RS[%]: 100.00";
+        QTest::newRow("negative") << -0.0232 << "RS[%]: -2.31";
     }
     void rsRatioRounding() {
         QFETCH(double, ratio);
