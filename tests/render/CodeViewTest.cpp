@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -80,20 +81,25 @@ QString CompareWithCells(const QImage& picture, const EncParameter& r, int zoom)
     return {};
 }
 
-// Runs action on the modal dialog the next command opens, then closes it.
-void OnNextModal(std::function<void(QWidget*)> action) {
+// Runs action on the modal dialog the next command opens, then closes it. The poll gives up
+// after two seconds; deleting the returned timer stops it at once.
+QTimer* OnNextModal(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(qApp);
     auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, tries, poll] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, tries] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal != nullptr && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
             action(modal);
             modal->close();
-        } else if (++*tries < 200) {
-            QTimer::singleShot(10, *poll);
+        } else if (++*tries >= 200) {
+            timer->stop();
+            timer->deleteLater();
         }
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start(10);
+    return timer;
 }
 
 struct View {
@@ -233,12 +239,13 @@ class CodeViewTest : public QObject {
         QTest::keyClick(v.form.get(), Qt::Key_Insert, Qt::ShiftModifier);
         QTest::keyClick(v.form.get(), Qt::Key_C, Qt::ControlModifier);
         bool dialogOpened = false;
-        OnNextModal([&](QWidget*) { dialogOpened = true; });
+        const QPointer<QTimer> guard = OnNextModal([&](QWidget*) { dialogOpened = true; });
         v.form->ZoomInSBtnClick();
         v.form->ZoomOutSBtnClick();
         v.form->CopySBtnClick();
         v.form->BMPSaveSBtnClick();
         QTest::qWait(50);
+        delete guard.data();
         QVERIFY(!dialogOpened);
         QCOMPARE(v.form->Zoom(), 4);
         QVERIFY(v.platform.clipboardImages.empty());
