@@ -1,0 +1,248 @@
+#include "render/PdfFile.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace tavi {
+
+namespace {
+
+// The cairo functions this file uses, resolved from the shared library at first use.
+#define TAVI_CAIRO_FUNCTIONS(X)            \
+    X(cairo_arc)                           \
+    X(cairo_clip)                          \
+    X(cairo_close_path)                    \
+    X(cairo_create)                        \
+    X(cairo_destroy)                       \
+    X(cairo_fill)                          \
+    X(cairo_font_extents)                  \
+    X(cairo_font_options_create)           \
+    X(cairo_font_options_destroy)          \
+    X(cairo_font_options_set_hint_metrics) \
+    X(cairo_font_options_set_hint_style)   \
+    X(cairo_image_surface_create)          \
+    X(cairo_move_to)                       \
+    X(cairo_new_path)                      \
+    X(cairo_paint)                         \
+    X(cairo_pdf_surface_create_for_stream) \
+    X(cairo_rectangle)                     \
+    X(cairo_restore)                       \
+    X(cairo_save)                          \
+    X(cairo_scale)                         \
+    X(cairo_select_font_face)              \
+    X(cairo_set_font_matrix)               \
+    X(cairo_set_font_options)              \
+    X(cairo_set_source_rgb)                \
+    X(cairo_show_text)                     \
+    X(cairo_show_page)                     \
+    X(cairo_status)                        \
+    X(cairo_status_to_string)              \
+    X(cairo_surface_destroy)               \
+    X(cairo_surface_finish)                \
+    X(cairo_surface_status)                \
+    X(cairo_text_extents)                  \
+    X(cairo_translate)
+
+struct Cairo {
+#define TAVI_DECLARE(name) decltype(&::name) name = nullptr;
+    TAVI_CAIRO_FUNCTIONS(TAVI_DECLARE)
+#undef TAVI_DECLARE
+    std::string error;
+};
+
+// The loaded functions (error empty) or why they could not be loaded.
+const Cairo& CairoLibrary() {
+    static Cairo cairo;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) {
+            const char* e = ::dlerror();
+            cairo.error = std::string("cairo is not available: ") + (e ? e : "libcairo.so.2");
+            return;
+        }
+#define TAVI_RESOLVE(name)                                                 \
+    cairo.name = reinterpret_cast<decltype(&::name)>(::dlsym(lib, #name)); \
+    if (cairo.name == nullptr) {                                           \
+        cairo.error = "cairo is not available: " #name " is missing";      \
+        return;                                                            \
+    }
+        TAVI_CAIRO_FUNCTIONS(TAVI_RESOLVE)
+#undef TAVI_RESOLVE
+    });
+    return cairo;
+}
+
+const Cairo* LoadCairo() {
+    const Cairo& c = CairoLibrary();
+    return c.error.empty() ? &c : nullptr;
+}
+
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+    auto* f = static_cast<std::FILE*>(closure);
+    return std::fwrite(data, 1, length, f) == length ? CAIRO_STATUS_SUCCESS
+                                                     : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void SetFont(const Cairo& c, cairo_t* cr, const std::string& family, double points, double dpiX,
+             double dpiY) {
+    c.cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_matrix_t m{points * dpiX / 72.0, 0, 0, points * dpiY / 72.0, 0, 0};
+    c.cairo_set_font_matrix(cr, &m);
+    cairo_font_options_t* options = c.cairo_font_options_create();
+    c.cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    c.cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    c.cairo_set_font_options(cr, options);
+    c.cairo_font_options_destroy(options);
+}
+
+}  // namespace
+
+bool CairoAvailable(std::string* why) {
+    const Cairo& c = CairoLibrary();
+    if (why != nullptr) {
+        *why = c.error;
+    }
+    return c.error.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct CairoTextMeasurer::State {
+    const Cairo* c = nullptr;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    std::string family;
+    double dpiX = 96, dpiY = 96;
+    double current = -1;
+    void Size(double points) {
+        if (points != current) {
+            SetFont(*c, cr, family, points, dpiX, dpiY);
+            current = points;
+        }
+    }
+};
+
+CairoTextMeasurer::CairoTextMeasurer(std::string family, double points, double dotsPerInchX,
+                                     double dotsPerInchY)
+    : state_(std::make_unique<State>()), points_(points) {
+    state_->c = LoadCairo();
+    state_->family = std::move(family);
+    state_->dpiX = dotsPerInchX;
+    state_->dpiY = dotsPerInchY;
+    if (state_->c != nullptr) {
+        state_->surface = state_->c->cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        state_->cr = state_->c->cairo_create(state_->surface);
+    }
+}
+
+CairoTextMeasurer::~CairoTextMeasurer() {
+    if (state_->c != nullptr) {
+        state_->c->cairo_destroy(state_->cr);
+        state_->c->cairo_surface_destroy(state_->surface);
+    }
+}
+
+bool CairoTextMeasurer::Valid() const {
+    return state_->c != nullptr && state_->c->cairo_status(state_->cr) == CAIRO_STATUS_SUCCESS;
+}
+
+double CairoTextMeasurer::TextWidth(std::string_view utf8, double points) const {
+    if (state_->c == nullptr) {
+        return 0;
+    }
+    state_->Size(points);
+    const std::string text(utf8);
+    cairo_text_extents_t e;
+    state_->c->cairo_text_extents(state_->cr, text.c_str(), &e);
+    return e.x_advance;
+}
+
+FontMetrics CairoTextMeasurer::Metrics(double points) const {
+    FontMetrics m;
+    if (state_->c == nullptr) {
+        return m;
+    }
+    state_->Size(points);
+    cairo_font_extents_t e;
+    state_->c->cairo_font_extents(state_->cr, &e);
+    m.Ascent = e.ascent;
+    m.Descent = e.descent;
+    m.ExternalLeading = std::max(0.0, e.height - e.ascent - e.descent);
+    cairo_text_extents_t x;
+    state_->c->cairo_text_extents(state_->cr, "x", &x);
+    m.AverageCharWidth = x.x_advance;
+    return m;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const PageFrame& frame,
+                     const std::string& fontFamily) {
+    const Cairo* c = LoadCairo();
+    if (c == nullptr) {
+        return WriteStatus::Fail("Cannot write \"" + path + "\": " + CairoLibrary().error);
+    }
+    if (!(frame.WidthDots > 0 && frame.HeightDots > 0 && frame.DotsPerInchX > 0 &&
+          frame.DotsPerInchY > 0)) {
+        return WriteStatus::Fail("Cannot write \"" + path + "\": the page is empty");
+    }
+    const double kx = 72.0 / frame.DotsPerInchX, ky = 72.0 / frame.DotsPerInchY;
+    const DrawList list = MakeDrawList(page);
+
+    AtomicFile file;
+    if (WriteStatus s = file.Open(path); !s) {
+        return s;
+    }
+    cairo_surface_t* surface = c->cairo_pdf_surface_create_for_stream(
+        WriteToFile, file.Stream(), frame.WidthDots * kx, frame.HeightDots * ky);
+    cairo_t* cr = c->cairo_create(surface);
+    c->cairo_scale(cr, kx, ky);  // draw in dots
+    c->cairo_set_source_rgb(cr, 0, 0, 0);
+    for (const Box& b : list.Boxes) {
+        c->cairo_rectangle(cr, b.L, b.T, b.R - b.L, b.B - b.T);
+    }
+    c->cairo_fill(cr);
+    for (const Box& b : list.Ellipses) {
+        c->cairo_save(cr);
+        c->cairo_translate(cr, (b.L + b.R) / 2.0, (b.T + b.B) / 2.0);
+        c->cairo_scale(cr, (b.R - b.L) / 2.0, (b.B - b.T) / 2.0);
+        c->cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        c->cairo_close_path(cr);
+        c->cairo_restore(cr);
+    }
+    c->cairo_fill(cr);
+    if (page.HasText && !page.Text.Runs.empty()) {
+        const Box& r = page.Text.Rect;
+        c->cairo_save(cr);
+        c->cairo_rectangle(cr, r.L, r.T, r.R - r.L, r.B - r.T);
+        c->cairo_clip(cr);
+        SetFont(*c, cr, fontFamily, page.Text.PointSize, frame.DotsPerInchX, frame.DotsPerInchY);
+        for (const TextRun& run : page.Text.Runs) {
+            c->cairo_move_to(cr, run.X, run.Y);
+            c->cairo_show_text(cr, run.Utf8.c_str());
+        }
+        c->cairo_restore(cr);
+    }
+    c->cairo_show_page(cr);
+    const cairo_status_t drawStatus = c->cairo_status(cr);
+    c->cairo_destroy(cr);
+    c->cairo_surface_finish(surface);
+    const cairo_status_t status = c->cairo_surface_status(surface);
+    c->cairo_surface_destroy(surface);
+    if (drawStatus != CAIRO_STATUS_SUCCESS || status != CAIRO_STATUS_SUCCESS) {
+        const cairo_status_t bad = drawStatus != CAIRO_STATUS_SUCCESS ? drawStatus : status;
+        if (bad == CAIRO_STATUS_NO_MEMORY) {
+            return WriteStatus::Fail(kMsgNotEnoughMemory);
+        }
+        return WriteStatus::Fail("Cannot write \"" + path +
+                                 "\": " + c->cairo_status_to_string(bad));
+    }
+    return file.Commit();
+}
+
+}  // namespace tavi

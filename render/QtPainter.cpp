@@ -1,0 +1,129 @@
+#include "render/QtPainter.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tavi {
+
+QtTextMeasurer::QtTextMeasurer(const QFont& font, const QPaintDevice* device)
+    : font_(font), device_(device) {
+    basePoints_ = font.pointSizeF();
+    if (basePoints_ <= 0) {
+        const double dpi =
+            device != nullptr && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
+        basePoints_ = font.pixelSize() * 72.0 / dpi;
+    }
+}
+
+QFont QtTextMeasurer::FontAt(double points) const {
+    QFont f(font_);
+    f.setPointSizeF(points > 0 ? points : basePoints_);
+    return f;
+}
+
+double QtTextMeasurer::TextWidth(std::string_view utf8, double points) const {
+    const QFontMetricsF fm(FontAt(points), const_cast<QPaintDevice*>(device_));
+    return fm.horizontalAdvance(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+FontMetrics QtTextMeasurer::Metrics(double points) const {
+    const QFontMetricsF fm(FontAt(points), const_cast<QPaintDevice*>(device_));
+    FontMetrics m;
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.ExternalLeading = std::max(0.0, fm.leading());
+    m.AverageCharWidth = fm.averageCharWidth();
+    return m;
+}
+
+void PaintPage(QPainter& painter, const PageGeometry& page, const QFont& font) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const DrawList list = MakeDrawList(page);
+    for (const Box& b : list.Boxes) {
+        painter.fillRect(QRect(b.L, b.T, b.R - b.L, b.B - b.T), Qt::black);
+    }
+    // On a bitmap, ellipses are filled span by span: an aliased small ellipse would come out
+    // square. Printers and other vector devices get true ellipses.
+    const bool raster =
+        painter.device() != nullptr && painter.device()->devType() == QInternal::Image;
+    for (const Box& b : list.Ellipses) {
+        if (raster) {
+            for (const Box& s : EllipseSpans(b)) {
+                painter.fillRect(QRect(s.L, s.T, s.R - s.L, 1), Qt::black);
+            }
+        } else {
+            painter.drawEllipse(QRectF(b.L, b.T, b.R - b.L, b.B - b.T));
+        }
+    }
+    if (page.HasText && !page.Text.Runs.empty()) {
+        const Box& r = page.Text.Rect;
+        QFont f(font);
+        f.setPointSizeF(page.Text.PointSize);
+        painter.setFont(f);
+        painter.setPen(Qt::black);
+        painter.setClipRect(QRect(r.L, r.T, r.R - r.L, r.B - r.T), Qt::IntersectClip);
+        for (const TextRun& run : page.Text.Runs) {
+            painter.drawText(QPointF(run.X, run.Y), QString::fromUtf8(run.Utf8));
+        }
+    }
+    painter.restore();
+}
+
+void DrawSymbolToPrinter(QPainter& painter, const EncParameter& record,
+                         const CodePrintParameter& code, const TextPrintParameter& text,
+                         const QFont& font) {
+    const QtTextMeasurer measurer(font, painter.device());
+    PaintPage(painter, PrinterPageGeometry(record, code, text, &measurer), font);
+}
+
+bool PrintSymbolPage(QPaintDevice& device, const EncParameter& record,
+                     const CodePrintParameter& code, const TextPrintParameter& text,
+                     const QFont& font) {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    DrawSymbolToPrinter(painter, record, code, text, font);
+    return painter.end();
+}
+
+void DrawSymbolScaled(const EncParameter& record, const CodePrintParameter& code,
+                      const TextPrintParameter& text, const QFont& font, QImage& target, double fx,
+                      double fy, const QPaintDevice* printer) {
+    // Without the printer at hand, text is measured on a device of its resolution.
+    QImage printerLike;
+    if (printer == nullptr && text.PrintFlag == 1) {
+        printerLike = QImage(1, 1, QImage::Format_RGB32);
+        const double mmX = code.PrintableWidthMm > 0 ? code.PrintableWidthMm : 1;
+        const double mmY = code.PrintableHeightMm > 0 ? code.PrintableHeightMm : 1;
+        const double perMmX =
+            code.PrintableWidthDots > 0 ? code.PrintableWidthDots / mmX : 600 / 25.4;
+        const double perMmY =
+            code.PrintableHeightDots > 0 ? code.PrintableHeightDots / mmY : 600 / 25.4;
+        printerLike.setDotsPerMeterX(int(std::lround(perMmX * 1000)));
+        printerLike.setDotsPerMeterY(int(std::lround(perMmY * 1000)));
+        printer = &printerLike;
+    }
+    const QtTextMeasurer onPrinter(font, printer);
+    const QtTextMeasurer onTarget(font, &target);
+    const PageGeometry page =
+        ScaledPageGeometry(record, code, text, fx, fy, target.width(), &onPrinter, &onTarget);
+    QPainter painter(&target);
+    PaintPage(painter, page, font);
+}
+
+void ReadPrintableArea(const QPaintDevice& device, CodePrintParameter& code) {
+    code.PrintableWidthMm = uint32_t(std::max(0, device.widthMM()));
+    code.PrintableHeightMm = uint32_t(std::max(0, device.heightMM()));
+    code.PrintableWidthDots = device.width();
+    code.PrintableHeightDots = device.height();
+}
+
+}  // namespace tavi

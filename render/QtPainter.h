@@ -1,0 +1,70 @@
+// The QPainter painter of the page geometry: one routine for the printer (a QPrinter), the
+// preview bitmap (a QImage) and the screen.
+//
+// The library needs only Qt Gui: a QPrinter is reached through its QPaintDevice base, so this
+// half of render/ pulls in no widgets. Drawing a large page takes a moment; callers that show
+// a busy cursor wrap these calls in it.
+#pragma once
+
+#include <QFont>
+
+#include "render/Encsub.h"
+
+class QImage;
+class QPainter;
+class QPaintDevice;
+
+namespace tavi {
+
+// Measures text in a font on a paint device (QPrinter, QImage, widget): device units are the
+// device's pixels or dots, and point sizes follow the device's logical resolution. A font
+// given in pixels counts as the point size those pixels make on the device.
+class QtTextMeasurer : public TextMeasurer {
+  public:
+    QtTextMeasurer(const QFont& font, const QPaintDevice* device);
+
+    double BasePointSize() const override { return basePoints_; }
+    double TextWidth(std::string_view utf8, double points) const override;
+    FontMetrics Metrics(double points) const override;
+
+    // The font at a point size.
+    QFont FontAt(double points) const;
+
+  private:
+    QFont font_;
+    const QPaintDevice* device_;
+    double basePoints_;
+};
+
+// Paints a page geometry: black boxes, ellipses and the grid without antialiasing, then the
+// text block (runs in font at the layout's point size, clipped to its rectangle). Light cells
+// draw nothing. The painter's pen, brush, font and clipping are restored afterwards.
+void PaintPage(QPainter& painter, const PageGeometry& page, const QFont& font);
+
+// Draws the page onto the printer's current page: painter is active on a device whose
+// coordinates are printer dots from the printable area's top-left corner (a QPrinter in its
+// default mode, or a QImage at one pixel per dot). Cells follow PrinterPageGeometry.
+void DrawSymbolToPrinter(QPainter& painter, const EncParameter& record,
+                         const CodePrintParameter& code, const TextPrintParameter& text,
+                         const QFont& font);
+
+// Prints one page: begins a document on device (a QPrinter starts a print job; a QImage is
+// drawn on), draws it with DrawSymbolToPrinter and ends the document. Returns false when the
+// device cannot be painted on (the printer could not start the job); nothing is left open.
+bool PrintSymbolPage(QPaintDevice& device, const EncParameter& record,
+                     const CodePrintParameter& code, const TextPrintParameter& text,
+                     const QFont& font);
+
+// Draws the page into target (white when handed over, sized by the caller to the printable
+// area times the factors): every horizontal distance in dots times fx, every vertical one
+// times fy (ScaledPageGeometry). The text size is fitted against the printer's measure of the
+// font: on printer when given, otherwise on a device of the printable area's resolution.
+void DrawSymbolScaled(const EncParameter& record, const CodePrintParameter& code,
+                      const TextPrintParameter& text, const QFont& font, QImage& target, double fx,
+                      double fy, const QPaintDevice* printer = nullptr);
+
+// Reads the printable area of device (millimetres and dots) into the first four fields of
+// code; the other fields are left as they are.
+void ReadPrintableArea(const QPaintDevice& device, CodePrintParameter& code);
+
+}  // namespace tavi

@@ -1,0 +1,367 @@
+// Image files read back: BMP byte by byte, PNG through libpng, PBM, SVG and PDF pages.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "render/BmpFile.h"
+#include "render/PbmFile.h"
+#include "render/PdfFile.h"
+#include "render/PngFile.h"
+#include "render/SvgFile.h"
+#include "tests/render/RenderSupport.h"
+
+namespace tavi {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Record;
+
+class ImageFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tavi-render-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path dir_;
+};
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+
+// Reads an 8-bit BMP back as rows from the top (true = black).
+std::vector<std::vector<bool>> BmpPixels(const std::vector<uint8_t>& b) {
+    const int32_t w = int32_t(U32(b, 18)), h = int32_t(U32(b, 22));
+    const size_t stride = (size_t(w) + 3) / 4 * 4;
+    std::vector<std::vector<bool>> rows(size_t(h), std::vector<bool>(size_t(w), false));
+    for (int32_t y = 0; y < h; ++y) {
+        const size_t row = U32(b, 10) + size_t(h - 1 - y) * stride;
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t entry = 54 + 4 * size_t(b[row + size_t(x)]);
+            rows[size_t(y)][size_t(x)] = b[entry] == 0 && b[entry + 1] == 0 && b[entry + 2] == 0;
+        }
+    }
+    return rows;
+}
+
+std::vector<std::vector<bool>> PngPixels(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<uint8_t> buf(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr));
+    std::vector<std::vector<bool>> rows(image.height, std::vector<bool>(image.width));
+    for (size_t y = 0; y < image.height; ++y) {
+        for (size_t x = 0; x < image.width; ++x) {
+            rows[y][x] = buf[y * image.width + x] < 128;
+        }
+    }
+    return rows;
+}
+
+// The expected picture of a record at fx x fy pixels per cell, quiet zone included.
+std::vector<std::vector<bool>> Expected(const EncParameter& r, int fx, int fy) {
+    const int w = r.MatrixWidth(), h = r.MatrixHeight();
+    std::vector<std::vector<bool>> rows(size_t((h + 2) * fy),
+                                        std::vector<bool>(size_t((w + 2) * fx)));
+    for (int y = 0; y < (h + 2) * fy; ++y) {
+        for (int x = 0; x < (w + 2) * fx; ++x) {
+            const int col = x / fx - 1, pictureRow = y / fy - 1;
+            if (col >= 0 && col < w && pictureRow >= 0 && pictureRow < h) {
+                rows[size_t(y)][size_t(x)] = r.Matrix[size_t(h - 1 - pictureRow) * w + col] != 0;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(ImageFiles, BmpHeaderFieldsAndPixels) {
+    const EncParameter r = Record(3, 3, {{0, 0}, {11, 11}, {0, 5}});
+    SymbolBitmap bmp;
+    MakeSymbolBitmap(bmp, r);
+    ASSERT_TRUE(WriteBmp(Path("a.bmp"), bmp, 4, 4));
+    const std::vector<uint8_t> b = ReadAll(Path("a.bmp"));
+    // 56 x 56 pixels, rows of 56 bytes (already a multiple of four).
+    ASSERT_EQ(b.size(), 14u + 40 + 1024 + 56 * 56);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(U32(b, 2), b.size());
+    EXPECT_EQ(U32(b, 6), 0u);
+    EXPECT_EQ(U32(b, 10), 1078u);
+    EXPECT_EQ(U32(b, 14), 40u);
+    EXPECT_EQ(U32(b, 18), 56u);
+    EXPECT_EQ(U32(b, 22), 56u);  // positive: bottom-up
+    EXPECT_EQ(U16(b, 26), 1);
+    EXPECT_EQ(U16(b, 28), 8);
+    EXPECT_EQ(U32(b, 30), 0u);
+    EXPECT_EQ(U32(b, 34), 56u * 56);
+    EXPECT_EQ(U32(b, 46), 256u);
+    EXPECT_EQ(U32(b, 54), 0u);           // entry 0 black
+    EXPECT_EQ(U32(b, 58), 0x00FFFFFFu);  // entry 1 white
+    EXPECT_EQ(U32(b, 54 + 4 * 255), 0x00FFFFFFu);
+    const auto px = BmpPixels(b);
+    EXPECT_EQ(px, Expected(r, 4, 4));
+    // The symbol proper covers pixels 4..51: row 0, column 0 is the block at (4..7, 48..51).
+    EXPECT_TRUE(px[48][4] && px[51][7] && !px[47][4] && !px[48][3]);
+    EXPECT_TRUE(px[4][51] && px[7][48] && !px[3][51] && !px[4][52]);
+    // The first stored row is the picture's bottom row: the quiet zone.
+    EXPECT_EQ(b[1078], kWhiteIndex);
+}
+
+TEST_F(ImageFiles, BmpRowsArePaddedWithZeroBytes) {
+    const EncParameter r = Record(3, 3, {{0, 0}});
+    SymbolBitmap bmp;
+    MakeSymbolBitmap(bmp, r);
+    ASSERT_TRUE(WriteBmp(Path("b.bmp"), bmp, 3, 5));
+    const std::vector<uint8_t> b = ReadAll(Path("b.bmp"));
+    EXPECT_EQ(U32(b, 18), 42u);
+    EXPECT_EQ(U32(b, 22), 70u);
+    ASSERT_EQ(b.size(), 1078u + 44 * 70);
+    for (size_t row = 0; row < 70; ++row) {
+        EXPECT_EQ(b[1078 + row * 44 + 42], 0);
+        EXPECT_EQ(b[1078 + row * 44 + 43], 0);
+    }
+    EXPECT_EQ(BmpPixels(b), Expected(r, 3, 5));
+}
+
+TEST_F(ImageFiles, WorkedExampleRoundTripsThroughEveryBitmapFormat) {
+    const EncParameter r = test::WorkedExample();
+    ASSERT_EQ(r.MatrixWidth(), 21);
+    ASSERT_EQ(r.MatrixHeight(), 18);
+    SymbolBitmap bmp;
+    MakeSymbolBitmap(bmp, r);
+    ASSERT_TRUE(WriteBmp(Path("w.bmp"), bmp, 2, 3));
+    ASSERT_TRUE(WritePng(Path("w.png"), bmp, 2, 3));
+    ASSERT_TRUE(WritePbm(Path("w.pbm"), bmp, 2, 3));
+    const auto expected = Expected(r, 2, 3);
+    EXPECT_EQ(BmpPixels(ReadAll(Path("w.bmp"))), expected);
+    EXPECT_EQ(PngPixels(Path("w.png")), expected);
+    // PBM: "P4\n46 60\n", rows of six bytes, 1 = black.
+    const std::vector<uint8_t> p = ReadAll(Path("w.pbm"));
+    const std::string head = "P4\n46 60\n";
+    ASSERT_EQ(std::string(p.begin(), p.begin() + long(head.size())), head);
+    ASSERT_EQ(p.size(), head.size() + 6 * 60);
+    for (size_t y = 0; y < 60; ++y) {
+        for (size_t x = 0; x < 46; ++x) {
+            const bool black = p[head.size() + y * 6 + x / 8] & (0x80 >> (x % 8));
+            ASSERT_EQ(black, expected[y][x]) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ImageFiles, TooLargeIsRefusedBeforeAnythingIsWritten) {
+    SymbolBitmap bmp;
+    MakeSymbolBitmap(bmp, Record(63, 63, {}));
+    for (const auto& write : {WriteBmp, WritePng, WritePbm}) {
+        const WriteStatus s = write(Path("big"), bmp, 999, 999);
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.message, "Not Enough Memory!!!!");
+    }
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ImageFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
+    SymbolBitmap bmp;
+    MakeSymbolBitmap(bmp, Record(3, 3, {{0, 0}}));
+    { std::ofstream(Path("keep.png")) << "old"; }
+    // A directory in the way of the rename: the write fails, the directory and the other file
+    // stay, no temporary file is left.
+    fs::create_directory(Path("dir.png"));
+    const WriteStatus s = WritePng(Path("dir.png"), bmp, 2, 2);
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.message.find("Cannot write"), std::string::npos) << s.message;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"dir.png", "keep.png"}));
+    // A missing folder.
+    EXPECT_FALSE(WriteBmp(Path("missing/x.bmp"), bmp).ok);
+    // Overwriting replaces the whole file.
+    ASSERT_TRUE(WritePng(Path("keep.png"), bmp, 2, 2));
+    EXPECT_EQ(PngPixels(Path("keep.png")).size(), 28u);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"dir.png", "keep.png"}));
+}
+
+TEST_F(ImageFiles, WrittenFilesGetTheUsualPermissions) {
+    SymbolBitmap bmp;
+    MakeSymbolBitmap(bmp, Record(3, 3, {}));
+    const mode_t old = ::umask(022);
+    ASSERT_TRUE(WritePng(Path("p.png"), bmp));
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("p.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A page of the 12 x 12 fixture at a pitch of 10 dots with a 10-dot margin.
+PageGeometry FixturePage(int32_t spread, uint8_t contiguous, uint8_t shape) {
+    CodePrintParameter c;
+    c.SymbolWidth = c.SymbolHeight = 120;
+    c.MarginLeft = c.MarginTop = 10;
+    c.SpreadX = c.SpreadY = spread;
+    c.Contiguous = contiguous;
+    c.Shape = shape;
+    return PrinterPageGeometry(test::Picture(3, 3, {"###", "#..", "...", ".#"}), c, {}, nullptr);
+}
+
+TEST_F(ImageFiles, SvgHasOneShapePerCellOrRunAndThePhysicalSize) {
+    const PageFrame frame{140, 140, 254, 254, true};  // 10 dots per millimetre
+    std::string svg = SvgDocument(FixturePage(2, 0, 1), frame, "DejaVu Sans");
+    EXPECT_NE(svg.find("width=\"14mm\" height=\"14mm\" viewBox=\"0 0 140 140\""),
+              std::string::npos);
+    const std::regex rect("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"/>");
+    auto count = [&](const std::string& s) {
+        return std::distance(std::sregex_iterator(s.begin(), s.end(), rect),
+                             std::sregex_iterator());
+    };
+    EXPECT_EQ(count(svg), 5);  // one per dark cell
+    // Top-left cell (the picture's first row) comes first, shrunk by the spread.
+    EXPECT_NE(svg.find("<rect x=\"12\" y=\"12\" width=\"6\" height=\"6\"/>"), std::string::npos);
+    // Joined: the top run is one rect, the bridge down to the cell below is another.
+    svg = SvgDocument(FixturePage(2, 1, 1), frame, "DejaVu Sans");
+    EXPECT_EQ(count(svg), 4);
+    EXPECT_NE(svg.find("<rect x=\"12\" y=\"12\" width=\"26\" height=\"6\"/>"), std::string::npos);
+    svg = SvgDocument(FixturePage(2, 1, 0), frame, "DejaVu Sans");
+    EXPECT_EQ(count(svg), 0);
+    EXPECT_EQ(svg.find("<ellipse"), svg.find("<ellipse cx=\"15\" cy=\"15\" rx=\"3\" ry=\"3\"/>"));
+    EXPECT_NE(svg.find("<ellipse"), std::string::npos);
+    ASSERT_TRUE(WriteSvg(Path("f.svg"), FixturePage(0, 0, 1), {140, 140, 96, 96, false}));
+    const std::vector<uint8_t> bytes = ReadAll(Path("f.svg"));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("width=\"140\" height=\"140\""), std::string::npos);
+}
+
+bool HavePdftoppm() {
+    return std::system("pdftoppm -v >/dev/null 2>&1") == 0;
+}
+
+// Renders page 1 of a PDF with pdftoppm (antialiased: a pixel counts as black when more than
+// half of it is covered).
+std::vector<std::vector<bool>> RenderPdf(const std::string& pdf, int dpi) {
+    const std::string out = pdf + ".r";
+    const std::string cmd =
+        "pdftoppm -gray -r " + std::to_string(dpi) + " -singlefile " + pdf + " " + out;
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::vector<std::vector<bool>> rows(size_t(h), std::vector<bool>(size_t(w), false));
+    for (auto& row : rows) {
+        for (size_t x = 0; x < row.size(); ++x) {
+            row[x] = in.get() < 128;
+        }
+    }
+    return rows;
+}
+
+TEST_F(ImageFiles, PdfPageMeasuresTheSymbolAtItsPhysicalSize) {
+    if (!CairoAvailable() || !HavePdftoppm()) {
+        GTEST_SKIP() << "cairo or pdftoppm missing";
+    }
+    // 0.5 mm cells at 2540 dots per inch (100 dots per millimetre): the 21 x 18 worked example
+    // measures 10.5 x 9 mm; margins of 2 mm.
+    const EncParameter r = test::WorkedExample();
+    CodePrintParameter c;
+    c.SymbolWidth = 21 * 50;
+    c.SymbolHeight = 18 * 50;
+    c.MarginLeft = c.MarginTop = 200;
+    const PageGeometry page = PrinterPageGeometry(r, c, {}, nullptr);
+    const PageFrame frame{21 * 50 + 400, 18 * 50 + 400, 2540, 2540, true};
+    ASSERT_TRUE(WritePdf(Path("s.pdf"), page, frame));
+    // At 508 dpi a cell is 10 pixels and the margin 40.
+    const auto px = RenderPdf(Path("s.pdf"), 508);
+    ASSERT_NEAR(double(px.size()), 18 * 10 + 80, 1);  // the page, rounded up to whole pixels
+    ASSERT_NEAR(double(px[0].size()), 21 * 10 + 80, 1);
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    for (size_t y = 0; y < px.size(); ++y) {
+        for (size_t x = 0; x < px[y].size(); ++x) {
+            if (px[y][x]) {
+                left = std::min(left, int(x));
+                right = std::max(right, int(x));
+                top = std::min(top, int(y));
+                bottom = std::max(bottom, int(y));
+            }
+        }
+    }
+    // The grid path stretches over one dot more than the symbol: 0.01 mm, under a pixel here.
+    EXPECT_EQ(left, 40);
+    EXPECT_EQ(top, 40);
+    EXPECT_NEAR(right - left + 1, 210, 1);
+    EXPECT_NEAR(bottom - top + 1, 180, 1);
+    // Cell by cell, every cell checked at its centre.
+    for (int i = 0; i < 18; ++i) {
+        for (int j = 0; j < 21; ++j) {
+            const bool dark = r.Matrix[size_t(17 - i) * 21 + j] != 0;
+            ASSERT_EQ(px[size_t(40 + i * 10 + 5)][size_t(40 + j * 10 + 5)], dark) << j << "," << i;
+        }
+    }
+}
+
+TEST_F(ImageFiles, PdfTextUsesARealFontAndIsClipped) {
+    if (!CairoAvailable() || !HavePdftoppm()) {
+        GTEST_SKIP() << "cairo or pdftoppm missing";
+    }
+    EncParameter r = Record(3, 3, {});
+    const std::string text = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\r\nMM";
+    r.Data.assign(text.begin(), text.end());
+    r.Data.push_back(0);
+    const CairoTextMeasurer m("DejaVu Sans", 12, 254, 254);
+    ASSERT_TRUE(m.Valid());
+    EXPECT_GT(m.TextWidth("MM", 12), m.TextWidth("M", 12) * 1.9);
+    CodePrintParameter c;
+    c.SymbolWidth = c.SymbolHeight = 120;
+    const TextPrintParameter t{1, 200, 100, 300, 300};  // 30 mm wide: the first line is cut
+    const PageGeometry page = PrinterPageGeometry(r, c, t, &m);
+    ASSERT_EQ(page.Text.Runs.size(), 2u);
+    ASSERT_TRUE(WritePdf(Path("t.pdf"), page, {600, 600, 254, 254, true}));
+    const auto px = RenderPdf(Path("t.pdf"), 254);
+    int inside = 0, outside = 0;
+    for (size_t y = 0; y < px.size(); ++y) {
+        for (size_t x = 0; x < px[y].size(); ++x) {
+            if (px[y][x]) {
+                // The rasteriser may take the pixel on the clip edge.
+                const bool in = x >= 100 && x <= 400 && y >= 200 && y <= 500;
+                (in ? inside : outside)++;
+            }
+        }
+    }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(outside, 0);
+    // Ink reaches the right edge of the rectangle on the first line (the text is cut there).
+    bool atEdge = false;
+    for (size_t y = 200; y < 240; ++y) {
+        atEdge = atEdge || px[y][398] || px[y][399];
+    }
+    EXPECT_TRUE(atEdge);
+}
+
+}  // namespace
+}  // namespace tavi
