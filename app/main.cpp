@@ -14,6 +14,43 @@
 #include "platform/Platform.h"
 #include "platform/QtPlatform.h"
 #include "print/Codeprint.h"
+#include "render/Bmpsave.h"
+#include "render/Codeview.h"
+
+namespace {
+
+// The main window's handle on the code view window. The view opens beside the main window
+// without taking the focus from it, so typing goes on in the memo.
+class CodeView : public tavi::CodeViewWindow {
+  public:
+    CodeView(tavi::AppState& state, QWidget* mainForm, const tavi::EncParameter& first,
+             std::function<void()> onClosed)
+        : mainForm_(mainForm), form_(state.platform, state.helpFile, first, state.debugDisplay) {
+        form_.setAttribute(Qt::WA_ShowWithoutActivating);
+        QObject::connect(&form_, &tavi::TCodeViewForm::Closed, &form_,
+                         [onClosed = std::move(onClosed)] { onClosed(); });
+    }
+    void SetCode(const tavi::EncParameter& record, uint8_t valid) override {
+        form_.SetCode(record, valid);
+    }
+    void ShowView() override {
+        if (!placed_) {
+            placed_ = true;
+            const QRect main = mainForm_->frameGeometry();
+            form_.move(main.right() + 12, main.top());
+        }
+        form_.show();
+        form_.raise();
+    }
+    void CloseView() override { form_.close(); }
+
+  private:
+    QWidget* mainForm_;
+    tavi::TCodeViewForm form_;
+    bool placed_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -40,8 +77,14 @@ int main(int argc, char* argv[]) {
     tavi::TEncMainForm mainForm(state, arguments);
     tavi::TEncryptForm encryptForm(&mainForm);
     mainForm.SetEncryptForm(&encryptForm);
-    // The code view, bitmap export and print windows are added here as they are built.
     tavi::CodeWindowHooks hooks;
+    hooks.createCodeView = [&](const tavi::EncParameter& first, std::function<void()> onClosed) {
+        return std::make_unique<CodeView>(state, &mainForm, first, std::move(onClosed));
+    };
+    hooks.openExportDialog = [&](const tavi::EncParameter& record) {
+        tavi::TBMPSaveForm dialog(platform, state.helpFile, record, &mainForm);
+        dialog.exec();
+    };
     hooks.openPrintDialog = [&](const tavi::EncParameter& record) {
         tavi::PrintContext context{
             platform,
