@@ -48,7 +48,7 @@ namespace {
 constexpr const char* kBinaryPlaceholder = "Encode Binary File.";
 // The face of the data-file name field's font, the default of the memo font.
 constexpr const char* kDefaultFontFace =
-    "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x81\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+    "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
 constexpr int kDefaultFontSize = 9;
 
 QString Section(const char* name) {

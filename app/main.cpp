@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
     // The original default face (a Windows font) falls back to a font that exists here.
     QFont::insertSubstitutions(
         QString::fromUtf8("\xEF\xBC\xAD\xEF\xBC\xB3 "
-                          "\xEF\xBC\xB0\xE3\x81\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"),
+                          "\xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"),
         {"Noto Sans CJK JP", "DejaVu Sans", "Sans Serif"});
 
     tavi::QtPlatform platform;
