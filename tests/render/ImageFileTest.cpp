@@ -325,6 +325,30 @@ TEST_F(ImageFiles, PdfPageMeasuresTheSymbolAtItsPhysicalSize) {
     }
 }
 
+TEST_F(ImageFiles, PdfRoundCellsAreSeparateEllipses) {
+    if (!CairoAvailable() || !HavePdftoppm()) {
+        GTEST_SKIP() << "cairo or pdftoppm missing";
+    }
+    // Dark cells at the two ends of the top row and one at the bottom left, 10 dots a cell.
+    CodePrintParameter c;
+    c.SymbolWidth = c.SymbolHeight = 120;
+    c.MarginLeft = c.MarginTop = 10;
+    c.Shape = 0;
+    const PageGeometry page = PrinterPageGeometry(
+        test::Picture(3, 3, {"#..........#", "", "", "", "", "", "", "", "", "", "", "#"}), c, {},
+        nullptr);
+    ASSERT_TRUE(WritePdf(Path("r.pdf"), page, {140, 140, 254, 254, true}));
+    const auto px = RenderPdf(Path("r.pdf"), 254);
+    int black = 0;
+    for (const auto& row : px) {
+        black += int(std::count(row.begin(), row.end(), true));
+    }
+    // Three discs of diameter 10: about 3 * 78 pixels, and nothing between them.
+    EXPECT_NEAR(black, 3 * 78, 30);
+    EXPECT_TRUE(px[15][15] && px[15][125] && px[125][15]);
+    EXPECT_FALSE(px[10][10] || px[15][70] || px[70][70] || px[70][15]);
+}
+
 TEST_F(ImageFiles, PdfTextUsesARealFontAndIsClipped) {
     if (!CairoAvailable() || !HavePdftoppm()) {
         GTEST_SKIP() << "cairo or pdftoppm missing";
