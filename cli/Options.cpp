@@ -230,7 +230,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 wh.push_back(wh[0]);
             else if (ok && !ParseList(v, 'x', 2, wh))
                 wh.clear();
-            if (ok && (wh.size() != 2 || !(wh[0] > 0 && wh[0] <= 100 && wh[1] > 0 && wh[1] <= 100))) {
+            if (ok &&
+                (wh.size() != 2 || !(wh[0] > 0 && wh[0] <= 100 && wh[1] > 0 && wh[1] <= 100))) {
                 error = "--cell-mm needs W or WxH in millimetres, above 0 and at most 100, not '" +
                         v + "'";
                 ok = false;
@@ -308,8 +309,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             ok = value(v);
             const size_t comma = v.rfind(',');
             double points = 0;
-            if (ok && (comma == std::string::npos || comma == 0 ||
-                       !ParseDouble(v.substr(comma + 1), points) || !(points >= 1 && points <= 999))) {
+            if (ok &&
+                (comma == std::string::npos || comma == 0 ||
+                 !ParseDouble(v.substr(comma + 1), points) || !(points >= 1 && points <= 999))) {
                 error = "--font needs NAME,POINTS (1..999 points), not '" + v + "'";
                 ok = false;
             }
@@ -395,11 +397,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
     }
     const Format f = ResolveFormat(o);
-    const bool physical = o.cellMmWidth || o.cellDots || o.shapingGiven || o.marginTopMm ||
-                          o.printText || o.page;
+    const bool physical =
+        o.cellMmWidth || o.cellDots || o.shapingGiven || o.marginTopMm || o.printText || o.page;
     if (physical && f != Format::Svg && f != Format::Pdf) {
-        error = "--cell-mm, --cell-dots, --ink-spread, --round, --contiguous, --margin-mm, "
-                "--print-text and --page apply to svg and pdf only";
+        error =
+            "--cell-mm, --cell-dots, --ink-spread, --round, --contiguous, --margin-mm, "
+            "--print-text and --page apply to svg and pdf only";
         return false;
     }
     if (o.cellGiven && f == Format::Txt) {
@@ -408,8 +411,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (o.batch) {
         if (o.output == "-" || o.output.find('#') == std::string::npos) {
-            error = "--batch needs -o with a file name pattern holding # for the line number, "
-                    "e.g. -o label-####.png";
+            error =
+                "--batch needs -o with a file name pattern holding # for the line number, "
+                "e.g. -o label-####.png";
             return false;
         }
         if (o.stats) {
