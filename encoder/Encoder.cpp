@@ -135,7 +135,7 @@ int32_t EncodeFront(const EncoderParams& p, const CipherSetting& cipher) {
         status = EncoderEntry(s, p.Data, work, stats);
     }
 
-    if (p.Matrix != nullptr) {
+    if (p.Matrix != nullptr && p.XChars >= 0 && p.YChars >= 0) {
         // Row by row from the column-major work matrix; cells beyond it (sizes the validation
         // refused) are light.
         const int64_t w = 3 * static_cast<int64_t>(p.XChars) + 3;
