@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -39,6 +40,9 @@ BatchReport RunBatch(const Options& o, Format format, const std::vector<BatchLin
     jobs = std::max(1u, std::min<unsigned>(jobs, unsigned(std::max<int64_t>(1, total))));
 
     std::atomic<int64_t> next{0}, done{0}, failed{0};
+    // Per warning status (1, 2): how many lines, and the first of them.
+    std::atomic<int64_t> warned[3] = {0, 0, 0};
+    std::atomic<int64_t> firstWarned[3] = {INT64_MAX, INT64_MAX, INT64_MAX};
     std::mutex mutex;
     std::condition_variable finished;
     std::vector<std::pair<int64_t, std::string>> messages;
@@ -62,14 +66,13 @@ BatchReport RunBatch(const Options& o, Format format, const std::vector<BatchLin
                     error = StatusMessage(status);
                 } else {
                     ok = WriteSymbol(o, format, rec, BatchFileName(o.output, lineNumber), error);
-                    if (ok && status == kStatusNoData)
-                        mine.push_back({lineNumber,
-                                        "warning: the symbol holds no data codewords "
-                                        "(status 1)"});
-                    if (ok && status == kStatusLowCheck)
-                        mine.push_back({lineNumber,
-                                        "warning: check codewords are below 30 % of "
-                                        "the symbol (status 2)"});
+                    if (ok && (status == kStatusNoData || status == kStatusLowCheck)) {
+                        warned[status].fetch_add(1);
+                        int64_t first = firstWarned[status].load();
+                        while (lineNumber < first &&
+                               !firstWarned[status].compare_exchange_weak(first, lineNumber)) {
+                        }
+                    }
                 }
                 if (!ok) {
                     mine.push_back({lineNumber, error});
@@ -108,6 +111,15 @@ BatchReport RunBatch(const Options& o, Format format, const std::vector<BatchLin
     for (const auto& [line, text] : messages)
         report.messages.push_back("line " + std::to_string(line) + ": " + text);
     report.failed = failed.load();
+    const char* what[3] = {"", "hold no data codewords (status 1)",
+                           "have check codewords below 30 % of the symbol (status 2)"};
+    for (int status : {1, 2}) {
+        if (warned[status].load() > 0) {
+            report.warnings.push_back("warning: " + std::to_string(warned[status].load()) +
+                                      " symbols " + what[status] + ", the first from line " +
+                                      std::to_string(firstWarned[status].load()));
+        }
+    }
     return report;
 }
 

@@ -22,8 +22,10 @@ std::vector<BatchLine> SplitLines(const std::vector<uint8_t>& input);
 struct BatchReport {
     int64_t lines = 0;
     int64_t failed = 0;
-    // "line N: message" for every failure and warning, in line order.
+    // "line N: message" for every failure, in line order.
     std::vector<std::string> messages;
+    // Symbols made with a warning (status 1 or 2), counted rather than listed one by one.
+    std::vector<std::string> warnings;
 };
 
 // Encodes and writes every line on o.jobs threads (one per core when 0). progress, when not

@@ -104,6 +104,8 @@ int RunBatchMode(const Options& o, const CipherSetting& cipher) {
         RunBatch(o, ResolveFormat(o), lines, cipher, terminal ? ShowProgress : nullptr);
     for (const std::string& m : report.messages)
         Error(m);
+    for (const std::string& w : report.warnings)
+        Error(w);
     if (report.failed > 0) {
         Error(std::to_string(report.failed) + " of " + std::to_string(report.lines) +
               " lines failed");

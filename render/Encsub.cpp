@@ -116,6 +116,16 @@ void EnlargeRow(const uint8_t* source, int32_t width, int32_t fx, uint8_t* out) 
         std::memcpy(out, source, size_t(width));
         return;
     }
+    if (fx <= 16) {
+        // Short blocks: a plain loop beats a call per pixel.
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t v = source[x];
+            for (int32_t k = 0; k < fx; ++k) {
+                *out++ = v;
+            }
+        }
+        return;
+    }
     for (int32_t x = 0; x < width; ++x) {
         std::memset(out + size_t(x) * fx, source[x], size_t(fx));
     }

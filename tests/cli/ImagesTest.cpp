@@ -235,7 +235,10 @@ TEST(CliImages, BatchWritesOneFilePerLineAndReportsFailures) {
         RunEncoder(dir, {"--batch", "--x", "18", "--y", "15", "-o", "out/l-##.png", "lines.txt"});
     EXPECT_EQ(b.exitCode, 1);
     EXPECT_NE(b.err.find("line 3: Too much data (-41)"), std::string::npos) << b.err;
-    EXPECT_NE(b.err.find("line 4: warning"), std::string::npos) << b.err;
+    EXPECT_NE(b.err.find("warning: 1 symbols hold no data codewords (status 1), the first from "
+                         "line 4"),
+              std::string::npos)
+        << b.err;
     EXPECT_NE(b.err.find("1 of 5 lines failed"), std::string::npos) << b.err;
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir / "out"))

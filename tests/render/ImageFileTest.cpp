@@ -178,6 +178,37 @@ TEST_F(ImageFiles, WorkedExampleRoundTripsThroughEveryBitmapFormat) {
     }
 }
 
+// The PNG writer packs runs and repeated rows itself: long runs, odd widths, all-dark and
+// random pictures at several factors must read back exactly.
+TEST_F(ImageFiles, PngReadsBackForRunsOfEveryLength) {
+    uint32_t seed = 99;
+    const auto random = [&](int32_t x, int32_t y, int percentDark) {
+        EncParameter r = Record(x, y, {});
+        for (uint8_t& cell : r.Matrix) {
+            seed = seed * 1103515245u + 12345u;
+            cell = int((seed >> 16) % 100) < percentDark;
+        }
+        return r;
+    };
+    const struct {
+        EncParameter record;
+        int fx, fy;
+    } cases[] = {
+        {random(63, 63, 100), 11, 1},  // rows of 2134 dark pixels: runs far beyond 258
+        {random(63, 63, 0), 1, 300},   // white, long runs of repeated rows
+        {random(63, 2, 50), 1, 1},    {random(3, 3, 50), 3, 7},   {random(17, 9, 90), 5, 2},
+        {random(40, 40, 50), 4, 4},   {random(5, 5, 95), 259, 1},  // one cell: 259 pixels
+        {random(5, 5, 95), 2072, 1},  // a run of 2072 pixels: 259 bytes, one beyond a match
+    };
+    for (const auto& c : cases) {
+        SymbolBitmap bmp;
+        MakeSymbolBitmap(bmp, c.record);
+        ASSERT_TRUE(WritePng(Path("r.png"), bmp, c.fx, c.fy));
+        EXPECT_EQ(PngPixels(Path("r.png")), Expected(c.record, c.fx, c.fy))
+            << c.record.XChars << " " << c.fx << "x" << c.fy;
+    }
+}
+
 TEST_F(ImageFiles, TooLargeIsRefusedBeforeAnythingIsWritten) {
     SymbolBitmap bmp;
     MakeSymbolBitmap(bmp, Record(63, 63, {}));
