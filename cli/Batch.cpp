@@ -95,8 +95,8 @@ BatchReport RunBatch(const Options& o, Format format, const std::vector<BatchLin
         // The calling thread reports progress while the workers run.
         threads.emplace_back(work);
         std::unique_lock<std::mutex> lock(mutex);
-        while (done.load() < total) {
-            progress(done.load(), failed.load(), total);
+        for (int64_t d = done.load(); d < total; d = done.load()) {
+            progress(d, failed.load(), total);  // the last call, after the join, ends the line
             finished.wait_for(lock, std::chrono::milliseconds(100));
         }
         lock.unlock();

@@ -99,6 +99,10 @@ int RunBatchMode(const Options& o, const CipherSetting& cipher) {
     if (!ReadInput(o, input, error))
         return Usage(error);
     const std::vector<BatchLine> lines = SplitLines(input);
+    if (lines.empty()) {
+        Error("the input holds no lines; nothing written");
+        return kExitOk;
+    }
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     const BatchReport report =
         RunBatch(o, ResolveFormat(o), lines, cipher, terminal ? ShowProgress : nullptr);

@@ -429,6 +429,22 @@ std::vector<Box> EllipseSpans(const Box& box) {
     return spans;
 }
 
+PageGeometry SymbolPixelPage(const EncParameter& record, int32_t fx, int32_t fy, PageFrame& frame) {
+    CodePrintParameter code;
+    PageGeometry page;
+    MakeCellGrid(page.Grid, record);
+    code.SymbolWidth = page.Grid.Width * fx;
+    code.SymbolHeight = page.Grid.Height * fy;
+    code.MarginLeft = fx;
+    code.MarginTop = fy;
+    page = ScaledPageGeometry(record, code, {}, 1, 1, 1, nullptr, nullptr);
+    frame = {};
+    frame.WidthDots = double(page.Grid.Width + 2) * fx;
+    frame.HeightDots = double(page.Grid.Height + 2) * fy;
+    frame.Physical = false;
+    return page;
+}
+
 DrawList MakeDrawList(const PageGeometry& page) {
     DrawList list;
     const CellGrid& g = page.Grid;

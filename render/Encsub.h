@@ -253,6 +253,11 @@ PageGeometry ScaledPageGeometry(const EncParameter& record, const CodePrintParam
                                 int32_t targetWidth, const TextMeasurer* printer,
                                 const TextMeasurer* target);
 
+// The symbol at fx x fy pixels per cell with its one-cell white quiet zone, as a page of pixels
+// for the vector writers: the same picture as the symbol bitmap enlarged by fx x fy. Sets
+// frame to the page's size in pixels (96 to the inch, not physical).
+PageGeometry SymbolPixelPage(const EncParameter& record, int32_t fx, int32_t fy, PageFrame& frame);
+
 // The sample text of the font fit.
 inline constexpr const char* kFontFitSample = "ABCDEFGhijklmn";
 

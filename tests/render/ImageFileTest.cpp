@@ -288,6 +288,28 @@ TEST_F(ImageFiles, SvgHasOneShapePerCellOrRunAndThePhysicalSize) {
     EXPECT_NE(text.find("width=\"140\" height=\"140\""), std::string::npos);
 }
 
+// The symbol page of the vector writers is the enlarged bitmap's picture, quiet zone included.
+TEST_F(ImageFiles, SymbolPixelPageMatchesTheEnlargedBitmap) {
+    const EncParameter r = test::WorkedExample();
+    PageFrame frame;
+    const PageGeometry page = SymbolPixelPage(r, 3, 2, frame);
+    EXPECT_EQ(frame.WidthDots, 23 * 3);
+    EXPECT_EQ(frame.HeightDots, 20 * 2);
+    EXPECT_FALSE(frame.Physical);
+    const auto canvas = test::Rasterize(MakeDrawList(page).Boxes, 69, 40);
+    const auto expected = Expected(r, 3, 2);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 69; ++x) {
+            ASSERT_EQ(canvas[size_t(y) * 69 + x] != 0, expected[size_t(y)][size_t(x)])
+                << x << "," << y;
+        }
+    }
+    ASSERT_TRUE(WriteSymbolSvg(Path("s.svg"), r, 3, 2));
+    const std::vector<uint8_t> bytes = ReadAll(Path("s.svg"));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("width=\"69\" height=\"40\""),
+              std::string::npos);
+}
+
 bool HavePdftoppm() {
     return std::system("pdftoppm -v >/dev/null 2>&1") == 0;
 }
