@@ -12,15 +12,19 @@
 namespace tavi {
 namespace {
 
-std::string TempFile(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string("tavi-bench-") + std::to_string(::getpid()) + "-" + name))
-        .string();
+// A scratch file: on the memory file system when there is one (the cost of the picture and
+// the file calls), or in the temporary folder on disk.
+std::string TempFile(const char* name, bool disk = false) {
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path dir =
+        !disk && std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    return (dir / (std::string("tavi-bench-") + std::to_string(::getpid()) + "-" + name)).string();
 }
 
-// The largest symbol, encoded and written as PNG at 4 pixels per cell.
+// The largest symbol, encoded and written as PNG at 4 pixels per cell; range 1 replaces a
+// file on disk every time (the file system's cost of a safe replace included).
 void BM_LargestSymbolEncodeAndPng(benchmark::State& state) {
-    const std::string path = TempFile("largest.png");
+    const std::string path = TempFile("largest.png", state.range(0) == 1);
     const std::vector<uint8_t> data = bench::Text(2000, 7);
     EncParameter rec;
     SymbolBitmap bmp;
@@ -38,7 +42,7 @@ void BM_LargestSymbolEncodeAndPng(benchmark::State& state) {
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_LargestSymbolEncodeAndPng)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargestSymbolEncodeAndPng)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The encode alone.
 void BM_LargestSymbolEncodeOnly(benchmark::State& state) {
