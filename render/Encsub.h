@@ -239,6 +239,10 @@ struct PageFrame {
     bool Physical = true;  // false: an SVG is sized in plain pixels (one per dot)
 };
 
+// Cells are drawn one by one when a spread is not 0 or the cells are round, else the cell grid
+// is stretched over the symbol. A spread of more than half the pitch would turn a cell's box
+// inside out; it is held at (pitch - 1) / 2, so every dark cell keeps at least one dot.
+//
 // What DrawSymbolToPrinter draws, in printer dots. The measurer measures on the printer (the
 // supplied font at its own size); without one the text block is left out.
 PageGeometry PrinterPageGeometry(const EncParameter& record, const CodePrintParameter& code,
