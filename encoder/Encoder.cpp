@@ -148,7 +148,8 @@ int32_t EncodeFront(const EncoderParams& p, const CipherSetting& cipher) {
                 continue;
             }
             const uint8_t* column = work.data() + y;
-            for (int64_t x = 0; x < wIn; ++x) row[x] = column[x * kMaxCells];
+            for (int64_t x = 0; x < wIn; ++x)
+                row[x] = column[x * kMaxCells];
             std::fill(row + wIn, row + w, uint8_t{0});
         }
     }

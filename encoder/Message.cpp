@@ -164,14 +164,13 @@ int BuildParameterCodewords(const SymbolParams& s, const Capacity& c, uint16_t* 
 
 void PackData(const uint8_t* data, int32_t C, int32_t CL, int32_t D, uint16_t* out) {
     const int64_t n = C;
-    const auto streamBit = [&](int64_t b) -> uint16_t {
-        const int64_t byte = b / CL;
-        if (byte >= n)
-            return 0;
-        return static_cast<uint16_t>((data[byte] >> (b % CL)) & 1);
-    };
-    const uint16_t lastBits =
-        n > 0 ? static_cast<uint16_t>(data[n - 1] & ((1u << CL) - 1)) : uint16_t{0};
+    const int64_t streamBits = n * CL;
+    const uint32_t mask = (1u << CL) - 1;
+    const uint16_t lastBits = n > 0 ? static_cast<uint16_t>(data[n - 1] & mask) : uint16_t{0};
+    // Bits of the stream not yet taken, least significant first.
+    uint64_t pending = 0;
+    int pendingBits = 0;
+    int64_t next = 0;  // next byte to read
     bool repeating = false;
     uint16_t repeat = 0;
     for (int32_t j = 0; j < D; ++j) {
@@ -180,11 +179,18 @@ void PackData(const uint8_t* data, int32_t C, int32_t CL, int32_t D, uint16_t* o
             continue;
         }
         const int64_t s = 9 * static_cast<int64_t>(j);
-        uint16_t value = 0;
-        if (s / CL < n) {
-            for (int k = 0; k < 9; ++k)
-                value |= static_cast<uint16_t>(streamBit(s + k) << k);
+        uint16_t value;
+        if (s < streamBits) {
+            // Inside the data: the stream's bits, zeros beyond the last byte.
+            while (pendingBits < 9 && next < n) {
+                pending |= static_cast<uint64_t>(data[next++] & mask) << pendingBits;
+                pendingBits += CL;
+            }
+            value = static_cast<uint16_t>(pending & 0x1FF);
+            pending >>= 9;
+            pendingBits = pendingBits > 9 ? pendingBits - 9 : 0;
         } else {
+            // Past the data: the last byte's bits from where this codeword starts in it.
             value = static_cast<uint16_t>(lastBits >> (s % CL));
         }
         out[j] = value;

@@ -84,20 +84,11 @@ void ExtendGenerator(int m, uint16_t* gen) {
 
 namespace {
 
-// Eight codewords at a time; loads and stores through memcpy allow any alignment.
-using Lanes = uint16_t __attribute__((vector_size(16)));
-constexpr int kLanes = 8;
+// Sixteen codewords at a time; loads and stores through memcpy allow any alignment. The
+// block code has a clone for processors with 256-bit vectors.
+using Lanes = uint16_t __attribute__((vector_size(32)));
+constexpr int kLanes = 16;
 constexpr int kMaxChunks = kMaxBlockLength / kLanes;
-
-inline Lanes Load(const uint16_t* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void Store(uint16_t* p, Lanes v) {
-    std::memcpy(p, &v, sizeof v);
-}
 
 }  // namespace
 
@@ -109,7 +100,8 @@ void BlockCode(int n, int m, uint16_t* block) {
     BlockCode(n, m, gen, block);
 }
 
-void BlockCode(int n, int m, const uint16_t* gen, uint16_t* block) {
+__attribute__((target_clones("avx2", "default"))) void BlockCode(int n, int m, const uint16_t* gen,
+                                                                 uint16_t* block) {
     if (m <= 0)
         return;
     // divisor[k]: the generator's coefficient of x^(m-1-k), below its leading 1.
@@ -120,7 +112,7 @@ void BlockCode(int n, int m, const uint16_t* gen, uint16_t* block) {
     // A product f * divisor is linear in the bits of f: the exclusive-or of 2^b * divisor over
     // the set bits b. basis[b] holds 2^b * divisor, padded with zeros to whole lanes.
     const int chunks = (m + kLanes - 1) / kLanes;
-    alignas(16) uint16_t basis[9][(kMaxChunks + 2) * kLanes];
+    alignas(32) uint16_t basis[9][(kMaxChunks + 2) * kLanes];
     for (int b = 0; b < 9; ++b) {
         const uint16_t e = static_cast<uint16_t>(1u << b);
         for (int k = 0; k < m; ++k)
@@ -133,10 +125,10 @@ void BlockCode(int n, int m, const uint16_t* gen, uint16_t* block) {
     // feedbacks are taken at a time: among the eight they are added one by one, and to the
     // coefficients beyond them all at once, in aligned lanes.
     const int messageLength = n - m;
-    alignas(16) uint16_t work[kMaxBlockLength + (kMaxChunks + 3) * kLanes];
+    alignas(32) uint16_t work[kMaxBlockLength + (kMaxChunks + 3) * kLanes];
     std::copy(block, block + messageLength, work);
     std::fill(work + messageLength, work + messageLength + (chunks + 3) * kLanes + m, uint16_t{0});
-    const uint16_t* terms[8 * 9];
+    const uint16_t* terms[kLanes * 9];
     for (int i0 = 0; i0 < messageLength; i0 += kLanes) {
         const int group = std::min(kLanes, messageLength - i0);
         int count = 0;
@@ -153,10 +145,14 @@ void BlockCode(int n, int m, const uint16_t* gen, uint16_t* block) {
         }
         uint16_t* lanes = work + i0 + kLanes;
         for (int c = 0; c < chunks; ++c) {
-            Lanes acc = Load(lanes + c * kLanes);
-            for (int t = 0; t < count; ++t)
-                acc ^= Load(terms[t] + c * kLanes);
-            Store(lanes + c * kLanes, acc);
+            Lanes acc;
+            std::memcpy(&acc, lanes + c * kLanes, sizeof acc);
+            for (int t = 0; t < count; ++t) {
+                Lanes term;
+                std::memcpy(&term, terms[t] + c * kLanes, sizeof term);
+                acc ^= term;
+            }
+            std::memcpy(lanes + c * kLanes, &acc, sizeof acc);
         }
     }
     std::copy(work + messageLength, work + n, block + messageLength);

@@ -1,0 +1,145 @@
+#include "app/DataFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+#include "encoder/Geometry.h"
+
+namespace tavi {
+
+bool IsTextFileName(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        return false;
+    }
+    const QString extension = name.mid(dot);
+    return extension == QLatin1String(".txt") || extension == QLatin1String(".TXT");
+}
+
+QByteArray NormalizeTextBytes(const QByteArray& bytes) {
+    qsizetype end = bytes.indexOf('\0');
+    if (end < 0) {
+        end = bytes.size();
+    }
+    QByteArray out;
+    out.reserve(end + end / 16 + 2);
+    for (qsizetype i = 0; i < end; ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < end && bytes[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray MemoTextBytes(const QString& memoText) {
+    QString text = memoText;
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text.toUtf8();
+}
+
+QString MemoTextFromBytes(const QByteArray& crlfBytes) {
+    QString text = QString::fromUtf8(crlfBytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+bool ReadTextFile(const QString& path, QString& memoText, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.size() > kMaxTextFileSize) {
+        error = QStringLiteral(
+                    "Cannot load \"%1\" as text: the file has %2 bytes, more than "
+                    "the %3 bytes a text file may have.")
+                    .arg(path)
+                    .arg(file.size())
+                    .arg(kMaxTextFileSize);
+        return false;
+    }
+    const QByteArray bytes = file.read(kMaxTextFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString());
+        return false;
+    }
+    if (bytes.size() > kMaxTextFileSize) {
+        error = QStringLiteral("Cannot load \"%1\" as text: the file is larger than %2 bytes.")
+                    .arg(path)
+                    .arg(kMaxTextFileSize);
+        return false;
+    }
+    memoText = MemoTextFromBytes(NormalizeTextBytes(bytes));
+    return true;
+}
+
+bool WriteDataFile(const QString& path, const QByteArray& bytes, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+int32_t BinaryData::StoredLength() const {
+    return static_cast<int32_t>(std::min<int64_t>(length, kMaxDataLength + 1));
+}
+
+bool ReadBinaryFile(const QString& path, BinaryData& out, QString& error) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        error = QStringLiteral("Cannot find file \"%1\".").arg(path);
+        return false;
+    }
+    if (!info.isFile()) {
+        error = QStringLiteral("Cannot read \"%1\": it is not a regular file.").arg(path);
+        return false;
+    }
+    const int64_t size = info.size();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
+        return false;
+    }
+    // Longer data are refused by the encoder whatever they hold: keep only what tells so.
+    const int64_t wanted = std::min<int64_t>(size, kMaxDataLength + 1);
+    std::vector<uint8_t> buffer(static_cast<size_t>(wanted) + kBinaryPadding, 0);
+    int64_t got = 0;
+    while (got < wanted) {
+        const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()) + got, wanted - got);
+        if (n <= 0) {
+            break;
+        }
+        got += n;
+    }
+    if (got < wanted) {
+        error = QStringLiteral("Cannot read file \"%1\": only %2 of its %3 bytes could be read.")
+                    .arg(path)
+                    .arg(got)
+                    .arg(size);
+        return false;
+    }
+    out.buffer = std::move(buffer);
+    out.length = size;
+    return true;
+}
+
+}  // namespace tavi

@@ -1,0 +1,58 @@
+// Data files: which files are text, how text files load into the memo, how binary
+// files load, and how the memo's text becomes data bytes.
+//
+// Text data are the memo's text in UTF-8 (this platform's system code page) with lines
+// separated by CR LF. Binary data are a file's bytes as they are; a file longer than the
+// encoder can take is not read whole: only its first kMaxDataLength + 1 bytes are kept, with
+// its true length, which the encoder refuses as it refuses any data that long.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tavi {
+
+// A text file larger than this is not loaded into the memo (the load fails with a message).
+inline constexpr int64_t kMaxTextFileSize = 16 * 1024 * 1024;
+// Zero bytes after the binary data in the binary buffer.
+inline constexpr int32_t kBinaryPadding = 16;
+
+// True exactly when the file name's extension (from its last dot) is ".txt" or ".TXT".
+bool IsTextFileName(const QString& path);
+
+// The bytes up to the first zero byte, with every line break turned into CR LF: CR LF stays
+// one break, a lone LF and a lone CR each become CR LF (so LF CR is two breaks).
+QByteArray NormalizeTextBytes(const QByteArray& bytes);
+
+// The data bytes of the memo's text (Qt's "\n" line separators become CR LF; UTF-8).
+QByteArray MemoTextBytes(const QString& memoText);
+
+// The memo text for normalised file bytes (UTF-8, CR LF becomes the memo's "\n").
+QString MemoTextFromBytes(const QByteArray& crlfBytes);
+
+// Reads a text file for the memo. false with a message when it cannot be read or is larger
+// than kMaxTextFileSize; memoText is then untouched.
+bool ReadTextFile(const QString& path, QString& memoText, QString& error);
+
+// Writes bytes to path, replacing it atomically. false with a message on failure.
+bool WriteDataFile(const QString& path, const QByteArray& bytes, QString& error);
+
+struct BinaryData {
+    // The file's first min(length, kMaxDataLength + 1) bytes followed by kBinaryPadding zero
+    // bytes.
+    std::vector<uint8_t> buffer;
+    // The file's size in bytes.
+    int64_t length = 0;
+
+    // The number of data bytes held in buffer.
+    int32_t StoredLength() const;
+};
+
+// Reads a binary data file. false with a message when the file is missing, is not a regular
+// file, cannot be opened or gives fewer bytes than expected; out is then untouched.
+bool ReadBinaryFile(const QString& path, BinaryData& out, QString& error);
+
+}  // namespace tavi

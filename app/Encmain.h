@@ -1,0 +1,186 @@
+// TEncMainForm: the main window. It owns the user's working state (memo text or
+// binary data, the size edits, the ratio, Automatic, the current options), validates it,
+// encodes and hands the record to the code view, export and print windows through
+// CodeWindowHooks. Data files, settings, fonts and help are in their own files.
+//
+// Controls and handlers carry their design names. Every message, beep, dialog and help topic
+// goes through the platform interface of the AppState.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "app/AppState.h"
+#include "app/CodeWindows.h"
+#include "app/DataFiles.h"
+#include "encoder/Encoder.h"
+#include "encoder/Encparam.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace tavi {
+
+class SpinEdit;
+class TEncryptForm;
+
+class TEncMainForm : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // arguments: the program's arguments without the program name (the first one, if any,
+    // is a data file loaded at first show).
+    TEncMainForm(AppState& state, QStringList arguments, QWidget* parent = nullptr);
+    ~TEncMainForm() override;
+
+    // Set by main.cpp before the first show.
+    void SetEncryptForm(TEncryptForm* form) { encryptForm_ = form; }
+    void SetCodeWindowHooks(CodeWindowHooks hooks) { hooks_ = std::move(hooks); }
+
+    // --- Controls (design names) ---
+    QCheckBox* AutoCBox;
+    QLabel* ECorrectLabel;
+    SpinEdit* ECorrectEdit;  // with its spin buttons (ECUpDown)
+    QLabel* XCellsLabel;
+    SpinEdit* XCellsEdit;  // with XCellsUpDown
+    QLabel* YCellsLabel;
+    SpinEdit* YCellsEdit;  // with YCellsUpDown
+    QToolButton* XYUPSBtn;
+    QToolButton* XYDownSBtn;
+    QLabel* XCharsLabel;
+    QLabel* YCharsLabel;
+    QLabel* AspectLabel;
+    QLineEdit* FileNameEdit;
+    QPlainTextEdit* Memo;
+    QLabel* MainFormStatusBarPanel;  // the status bar's one panel ("Len: ")
+
+    // Menu items ("...TaviCodeMenu..." as they have always been spelled).
+    QAction* OpenTextFileMenu;
+    QAction* SaveTextFileMenu;
+    QAction* PrintTextFileMenu;
+    QAction* ExitFileMenu;
+    QAction* MakeImageTaviCodeMenu;  // checkable; shared with MakeImageToolButton
+    QAction* SaveImageTaviCodeMenu;
+    QAction* PrintImageTaviCodeMenu;
+    QAction* FontTaviCodeMenu;
+    QAction* CustomTaviCodeMenu;
+    QAction* EncryptMenuItem;
+    QAction* Introduction1;
+    QAction* ContentsHelpMenu;
+    QAction* AboutHelpMenu;
+    // Tool bar buttons.
+    QToolButton* OpenTextToolButton;
+    QToolButton* SaveTextToolButton;
+    QToolButton* MakeImageToolButton;
+    QToolButton* SaveImageToolButton;
+    QToolButton* PrintImageToolButton;
+    QToolButton* HelpToolButton;
+    QToolButton* ExitToolButton;
+
+    // --- Handlers ---
+    void MemoChange();
+    void ECorrectEditChange();
+    void XCellsEditChange();
+    void YCellsEditChange();
+    void AutoCBoxClick();
+    void XYUPSBtnClick();
+    void XYDownSBtnClick();
+    void CustomCodeMenuClick();
+    void MakeImageTaviCodeMenuClick();
+    void SaveImageTaviCodeMenuClick();
+    void PrintImageTaviCodeMenuClick();
+    void FontTaviCodeMenuClick();
+    void EncryptMenuItemClick();
+    void OpenTextFileMenuClick();
+    void SaveTextFileMenuClick();
+    void PrintTextFileMenuClick();
+    void ExitFileMenuClick();
+    void Introduction1Click();
+    void ContentsHelpMenuClick();
+    void AboutHelpMenuClick();
+    // A file dropped on the window or named on the command line. Returns false
+    // when a binary file could not be read (the data are unchanged).
+    bool LoadDroppedFile(const QString& path, bool refreshAfter);
+
+    // --- For the other windows ---
+    // The code view window closed: view-shown off, menu check off, tool button up.
+    void CodeViewClosed();
+    // The print dialog's font command: the print text font becomes font; the memo,
+    // FileNameEdit and font-dialog fonts take its face; "CHARSET", "NAME" and "SIZE_PRINT" are
+    // written to the settings file.
+    void PrintFontChosen(const QFont& font);
+
+    // --- State, for the other windows and for tests ---
+    const OptParameter& Options() const { return options_; }
+    OptParameter& Options() { return options_; }
+    bool UpdatesEnabled() const { return updatesEnabled_; }
+    bool IsBinaryData() const { return binaryMode_; }
+    int64_t BinaryLength() const { return binary_.length; }
+    const QString& HelpFile() const { return state_.helpFile; }
+    AppState& State() { return state_; }
+    const QFont& MainFontDialogFont() const { return mainFontDialogFont_; }
+    // The cipher setting the next encode uses.
+    CipherSetting CurrentCipher() const;
+
+    // The window's steps, public so that tests and the later windows can run them.
+    bool Validate();
+    void Refresh();
+    void Aspect();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void BuildControls();
+    void BuildMenusAndToolBar();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void ApplyMode();
+    void LoadSettings();
+    bool Size(int32_t& x, int32_t& y);
+    EncParameter Build(int32_t x, int32_t y) const;
+    int32_t Encode(EncParameter& record) const;
+    void Report(int32_t code);
+    void ShowInputError(const char* message);
+    void ShowGeneralError(const QString& text);
+    void UpdateCharsLabel(QLabel* label, SpinEdit* edit);
+    void SetViewShown(bool shown);
+    void ShowCodeView(const EncParameter& record, uint8_t valid);
+    void CloseCodeView();
+    void SetCode(const EncParameter& record, uint8_t valid);
+    void SetMemoText(const QString& text);
+    void OpenHelp(const QString& topic);
+    EncParameter EmptyRecord() const;
+
+    AppState& state_;
+    QStringList arguments_;
+    TEncryptForm* encryptForm_ = nullptr;
+    CodeWindowHooks hooks_;
+    std::unique_ptr<CodeViewWindow> view_;
+
+    OptParameter options_;
+    bool updatesEnabled_ = true;
+    bool binaryMode_ = false;
+    tavi::BinaryData binary_;
+    QFont mainFontDialogFont_;
+    bool shown_ = false;
+    bool closed_ = false;
+    QToolBar* toolBar_ = nullptr;
+};
+
+}  // namespace tavi

@@ -1,0 +1,67 @@
+#include "app/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/Convert.h"
+
+namespace tavi {
+
+QString SettingsFileBeside(const QString& executablePath) {
+    const QFileInfo info(executablePath);
+    QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        name = name.left(dot);
+    }
+    return QDir(info.absolutePath()).filePath(name + QStringLiteral(".ini"));
+}
+
+QString ChooseSettingsFile(const QString& executablePath, const QString& userConfigFolder) {
+    const QString beside = SettingsFileBeside(executablePath);
+    const QFileInfo file(beside);
+    const bool writable = file.exists() ? file.isFile() && file.isWritable()
+                                        : QFileInfo(file.absolutePath()).isWritable();
+    if (writable) {
+        return beside;
+    }
+    QDir().mkpath(userConfigFolder);
+    return QDir(userConfigFolder).filePath(file.fileName());
+}
+
+void LoadRegParameter(const IniFile& ini, RegParameter& reg) {
+    const QString s = QString::fromLatin1(kSectionEncode);
+    reg.CellSizeWidth = ini.ReadReal(s, "CellSizeWidth", reg.CellSizeWidth);
+    reg.CellSizeHeight = ini.ReadReal(s, "CellSizeHeight", reg.CellSizeHeight);
+    reg.CellDotWidth = ini.ReadReal(s, "CellDotWidth", reg.CellDotWidth);
+    reg.CellDotHeight = ini.ReadReal(s, "CellDotHeight", reg.CellDotHeight);
+    reg.CodeMargineTop = ini.ReadReal(s, "CodeMargineTop", reg.CodeMargineTop);
+    reg.CodeMargineLeft = ini.ReadReal(s, "CodeMargineLeft", reg.CodeMargineLeft);
+    reg.InkSpread = ini.ReadInteger(s, "InkSpread", reg.InkSpread);
+    reg.PrintText = ini.ReadBool(s, "PrintText", reg.PrintText != 0) ? 1 : 0;
+    reg.TextMargineTop = ini.ReadReal(s, "TextMargineTop", reg.TextMargineTop);
+    reg.TextMargineLeft = ini.ReadReal(s, "TextMargineLeft", reg.TextMargineLeft);
+    reg.TextAreaWidth = ini.ReadReal(s, "TextAreaWidth", reg.TextAreaWidth);
+    reg.TextAreaHeight = ini.ReadReal(s, "TextAreaHeight", reg.TextAreaHeight);
+}
+
+bool SaveRegParameter(IniFile& ini, const RegParameter& reg) {
+    return ini.WriteStrings(
+        QString::fromLatin1(kSectionEncode),
+        {
+            {"CellSizeWidth", Format("%f", reg.CellSizeWidth)},
+            {"CellSizeHeight", Format("%f", reg.CellSizeHeight)},
+            {"CellDotWidth", Format("%f", reg.CellDotWidth)},
+            {"CellDotHeight", Format("%f", reg.CellDotHeight)},
+            {"CodeMargineTop", Format("%f", reg.CodeMargineTop)},
+            {"CodeMargineLeft", Format("%f", reg.CodeMargineLeft)},
+            {"InkSpread", QString::number(reg.InkSpread)},
+            {"PrintText", reg.PrintText ? QStringLiteral("1") : QStringLiteral("0")},
+            {"TextMargineTop", Format("%f", reg.TextMargineTop)},
+            {"TextMargineLeft", Format("%f", reg.TextMargineLeft)},
+            {"TextAreaWidth", Format("%f", reg.TextAreaWidth)},
+            {"TextAreaHeight", Format("%f", reg.TextAreaHeight)},
+        });
+}
+
+}  // namespace tavi
