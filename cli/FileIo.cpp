@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/ImageFile.h"
+
 namespace tavi::cli {
 
 namespace {
@@ -78,21 +80,16 @@ bool WriteWhole(const std::string& path, const std::string& content, std::string
         }
         return true;
     }
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        error = SystemError("cannot write", path);
-        return false;
+    // A temporary file beside the target, renamed over it: whole or untouched. It is created
+    // with the permissions an ordinary create gives (safe on several threads at once).
+    AtomicFile file;
+    WriteStatus status = file.Open(path);
+    if (status) {
+        std::fwrite(content.data(), 1, content.size(), file.Stream());
+        status = file.Commit();
     }
-    // The new file gets the permissions an ordinary create would give it.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    const bool written = WriteAll(fd, content.data(), content.size());
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = SystemError("cannot write", path);
-        ::unlink(tmp.c_str());
+    if (!status) {
+        error = status.message;
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "cli/Options.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace tavi::cli {
 
@@ -26,7 +28,53 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
     return true;
 }
 
+// A decimal number (no exponent), finite.
+bool ParseDouble(const std::string& text, double& value) {
+    if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+// "A,B,..." into exactly count numbers.
+bool ParseList(const std::string& text, char separator, size_t count, std::vector<double>& out) {
+    out.clear();
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        double v = 0;
+        if (!ParseDouble(text.substr(start, end - start), v))
+            return false;
+        out.push_back(v);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return out.size() == count;
+}
+
 }  // namespace
+
+std::string BatchFileName(const std::string& pattern, int64_t n) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size();) {
+        if (pattern[i] != '#') {
+            out += pattern[i++];
+            continue;
+        }
+        size_t run = 0;
+        while (i < pattern.size() && pattern[i] == '#') {
+            ++run;
+            ++i;
+        }
+        std::string digits = std::to_string(n);
+        if (digits.size() < run)
+            digits.insert(0, run - digits.size(), '0');
+        out += digits;
+    }
+    return out;
+}
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::vector<std::string> positional;
@@ -136,18 +184,167 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (name == "--format") {
             std::string v;
             ok = value(v);
-            if (ok && v == "txt") {
-                o.format = Format::Txt;
-            } else if (ok && v == "pbm") {
-                o.format = Format::Pbm;
-            } else if (ok) {
-                error = "unknown format '" + v + "' (txt or pbm)";
+            const std::pair<const char*, Format> formats[] = {
+                {"txt", Format::Txt}, {"pbm", Format::Pbm}, {"bmp", Format::Bmp},
+                {"png", Format::Png}, {"svg", Format::Svg}, {"pdf", Format::Pdf}};
+            bool known = false;
+            for (const auto& [text, f] : formats) {
+                if (ok && v == text) {
+                    o.format = f;
+                    known = true;
+                }
+            }
+            if (ok && !known) {
+                error = "unknown format '" + v + "' (txt, pbm, bmp, png, svg or pdf)";
                 ok = false;
             }
         } else if (name == "--scale") {
-            ok = number(o.scale);
-            if (ok && (o.scale < 1 || o.scale > 999)) {
+            int32_t n = 0;
+            ok = number(n);
+            if (ok && (n < 1 || n > 999)) {
                 error = "--scale must be 1..999 pixels per cell";
+                ok = false;
+            }
+            o.cellWidth = o.cellHeight = n;
+            o.cellGiven = true;
+        } else if (name == "--cell") {
+            std::string v;
+            std::vector<double> wh;
+            ok = value(v);
+            if (ok && (!ParseList(v, 'x', 2, wh) || wh[0] != std::floor(wh[0]) ||
+                       wh[1] != std::floor(wh[1]) || wh[0] < 1 || wh[0] > 999 || wh[1] < 1 ||
+                       wh[1] > 999)) {
+                error = "--cell needs WIDTHxHEIGHT, whole pixels 1..999 each, not '" + v + "'";
+                ok = false;
+            }
+            if (ok) {
+                o.cellWidth = int32_t(wh[0]);
+                o.cellHeight = int32_t(wh[1]);
+                o.cellGiven = true;
+            }
+        } else if (name == "--cell-mm") {
+            std::string v;
+            std::vector<double> wh;
+            ok = value(v);
+            if (ok && ParseList(v, 'x', 1, wh))
+                wh.push_back(wh[0]);
+            else if (ok && !ParseList(v, 'x', 2, wh))
+                wh.clear();
+            if (ok &&
+                (wh.size() != 2 || !(wh[0] > 0 && wh[0] <= 100 && wh[1] > 0 && wh[1] <= 100))) {
+                error = "--cell-mm needs W or WxH in millimetres, above 0 and at most 100, not '" +
+                        v + "'";
+                ok = false;
+            }
+            if (ok) {
+                o.cellMmWidth = wh[0];
+                o.cellMmHeight = wh[1];
+            }
+        } else if (name == "--cell-dots") {
+            std::string v;
+            double d = 0;
+            ok = value(v);
+            if (ok && (!ParseDouble(v, d) || !(d > 0 && d <= 10000))) {
+                error = "--cell-dots needs a number of dots above 0, not '" + v + "'";
+                ok = false;
+            }
+            o.cellDots = d;
+        } else if (name == "--dpi") {
+            std::string v;
+            double d = 0;
+            ok = value(v);
+            if (ok && (!ParseDouble(v, d) || !(d >= 10 && d <= 100000))) {
+                error = "--dpi needs a resolution of 10..100000 dots per inch, not '" + v + "'";
+                ok = false;
+            }
+            o.dpi = d;
+        } else if (name == "--ink-spread") {
+            ok = number(o.inkSpread);
+            if (ok && (o.inkSpread < 0 || o.inkSpread > 200)) {
+                error = "--ink-spread must be 0..200 percent";
+                ok = false;
+            }
+            o.shapingGiven = true;
+        } else if (name == "--round") {
+            ok = noValue();
+            o.round = true;
+            o.shapingGiven = true;
+        } else if (name == "--contiguous") {
+            ok = noValue();
+            o.contiguous = true;
+            o.shapingGiven = true;
+        } else if (name == "--margin-mm") {
+            std::string v;
+            std::vector<double> tl;
+            ok = value(v);
+            if (ok && (!ParseList(v, ',', 2, tl) || tl[0] < 0 || tl[1] < 0 || tl[0] > 10000 ||
+                       tl[1] > 10000)) {
+                error = "--margin-mm needs TOP,LEFT in millimetres, not '" + v + "'";
+                ok = false;
+            }
+            if (ok) {
+                o.marginTopMm = tl[0];
+                o.marginLeftMm = tl[1];
+            }
+        } else if (name == "--print-text") {
+            ok = noValue();
+            o.printText = true;
+        } else if (name == "--text-mm") {
+            std::string v;
+            std::vector<double> r;
+            ok = value(v);
+            if (ok && (!ParseList(v, ',', 4, r) || r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 ||
+                       r[0] > 10000 || r[1] > 10000 || r[2] > 10000 || r[3] > 10000)) {
+                error = "--text-mm needs TOP,LEFT,WIDTH,HEIGHT in millimetres, not '" + v + "'";
+                ok = false;
+            }
+            if (ok) {
+                o.textTopMm = r[0];
+                o.textLeftMm = r[1];
+                o.textWidthMm = r[2];
+                o.textHeightMm = r[3];
+            }
+        } else if (name == "--font") {
+            std::string v;
+            ok = value(v);
+            const size_t comma = v.rfind(',');
+            double points = 0;
+            if (ok &&
+                (comma == std::string::npos || comma == 0 ||
+                 !ParseDouble(v.substr(comma + 1), points) || !(points >= 1 && points <= 999))) {
+                error = "--font needs NAME,POINTS (1..999 points), not '" + v + "'";
+                ok = false;
+            }
+            if (ok) {
+                o.fontFamily = v.substr(0, comma);
+                o.fontPoints = points;
+            }
+        } else if (name == "--page") {
+            std::string v;
+            ok = value(v);
+            std::string size = v;
+            for (char& c : size)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            std::vector<double> wh;
+            if (ok && size == "a4") {
+                o.page = PageSize{210, 297};
+            } else if (ok && size == "letter") {
+                o.page = PageSize{215.9, 279.4};
+            } else if (ok && EndsWith(size, "mm") &&
+                       ParseList(size.substr(0, size.size() - 2), 'x', 2, wh) && wh[0] > 0 &&
+                       wh[1] > 0 && wh[0] <= 10000 && wh[1] <= 10000) {
+                o.page = PageSize{wh[0], wh[1]};
+            } else if (ok) {
+                error = "--page needs A4, Letter or WxHmm, not '" + v + "'";
+                ok = false;
+            }
+        } else if (name == "--batch") {
+            ok = noValue();
+            o.batch = true;
+        } else if (name == "--jobs") {
+            ok = number(o.jobs);
+            if (ok && (o.jobs < 1 || o.jobs > 256)) {
+                error = "--jobs must be 1..256";
                 ok = false;
             }
         } else if (name == "--stats") {
@@ -183,15 +380,64 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--password and --password-file exclude each other";
         return false;
     }
+    if (o.cellMmWidth && o.cellDots) {
+        error = "--cell-mm and --cell-dots exclude each other";
+        return false;
+    }
+    if (o.cellDots && !o.dpi) {
+        error = "--cell-dots needs --dpi";
+        return false;
+    }
+    if (o.dpi && !o.cellMmWidth && !o.cellDots) {
+        error = "--dpi goes with --cell-mm or --cell-dots";
+        return false;
+    }
+    if ((o.cellMmWidth || o.cellDots) && o.cellGiven) {
+        error = "--scale and --cell give pixels per cell; they exclude --cell-mm and --cell-dots";
+        return false;
+    }
+    const Format f = ResolveFormat(o);
+    const bool physical =
+        o.cellMmWidth || o.cellDots || o.shapingGiven || o.marginTopMm || o.printText || o.page;
+    if (physical && f != Format::Svg && f != Format::Pdf) {
+        error =
+            "--cell-mm, --cell-dots, --ink-spread, --round, --contiguous, --margin-mm, "
+            "--print-text and --page apply to svg and pdf only";
+        return false;
+    }
+    if (o.cellGiven && f == Format::Txt) {
+        error = "--scale and --cell apply to image formats only";
+        return false;
+    }
+    if (o.batch) {
+        if (o.output == "-" || o.output.find('#') == std::string::npos) {
+            error =
+                "--batch needs -o with a file name pattern holding # for the line number, "
+                "e.g. -o label-####.png";
+            return false;
+        }
+        if (o.stats) {
+            error = "--stats is not available with --batch";
+            return false;
+        }
+    } else if (o.jobs != 0) {
+        error = "--jobs goes with --batch";
+        return false;
+    }
     return true;
 }
 
 Format ResolveFormat(const Options& o) {
     if (o.format)
         return *o.format;
-    if (EndsWith(o.output, ".pbm"))
-        return Format::Pbm;
-    return Format::Txt;
+    const std::pair<const char*, Format> extensions[] = {
+        {".pbm", Format::Pbm}, {".bmp", Format::Bmp}, {".png", Format::Png},
+        {".svg", Format::Svg}, {".pdf", Format::Pdf}, {".txt", Format::Txt}};
+    for (const auto& [ext, f] : extensions) {
+        if (EndsWith(o.output, ext))
+            return f;
+    }
+    return o.batch ? Format::Png : Format::Txt;
 }
 
 const char* UsageText() {
@@ -212,13 +458,42 @@ Option parameters (each present in the symbol only when given):
   --password TEXT        encipher the data with TEXT (an empty TEXT still enciphers)
   --password-file FILE   the password is the content of FILE, less one final line break
 Output:
-  -o, --output FILE      write to FILE (standard output when absent or -)
-  --format txt|pbm       txt: one line of 1 (dark) and 0 (light) per row, top row first;
-                         pbm: plain PBM with a one-cell white quiet zone
-                         (default: from the extension of FILE, else txt)
-  --scale N              pixels per cell for pbm, 1..999 (default 1)
+  -o, --output FILE      write to FILE (standard output when absent or -); files are
+                         written whole or not at all
+  --format FORMAT        txt: one line of 1 (dark) and 0 (light) per row, top row first;
+                         pbm: plain PBM; bmp: 8-bit Windows bitmap; png: 1-bit greyscale;
+                         svg, pdf: vector page (see below). The bitmaps have a one-cell
+                         white quiet zone. Default: from the extension of FILE
+                         (.txt .pbm .bmp .png .svg .pdf), else txt (png in batch mode)
+  --scale N              pixels per cell, 1..999 (default 4)
+  --cell WxH             pixels per cell across and down, 1..999 each
   --stats                print the symbol's figures as one line of JSON on standard error
   --help, --version
+
+Physical size (svg and pdf): the page the print job draws, to print at 100 % scale.
+  --cell-mm W[xH]        cell size in millimetres (dots of 0.01 mm unless --dpi is given)
+  --cell-dots N --dpi D  cell size in whole or fractional dots of a D dots-per-inch printer
+  --ink-spread PERCENT   0..200 (default 100): below 100 every dark cell is shrunk by
+                         (100 - PERCENT) / 2 % of a cell on each side, above 100 it grows
+  --round                elliptic cells
+  --contiguous           join neighbouring dark cells (rectangular cells, spread below 100)
+  --margin-mm TOP,LEFT   symbol position on the page (default 10,10; one cell without a
+                         physical size)
+  --print-text           print the data as text beside the symbol:
+  --text-mm T,L,W,H      the text rectangle (default 10,40,100,100), clipped to it
+  --font NAME,POINTS     its font (default "DejaVu Sans,10")
+  --page A4|Letter|WxHmm page size (default: the symbol and text with their margins)
+Without --cell-mm or --cell-dots, svg and pdf are drawn at the pixels per cell above,
+96 pixels to the inch.
+
+Batch mode:
+  --batch                encode every line of the input (without its line break) as its own
+                         symbol, on all cores; -o is a file name pattern where a run of #
+                         is the line number with leading zeros to the run's length:
+                         -o label-####.png writes label-0001.png, label-0002.png, ...
+                         A line that cannot be encoded is reported with its number and the
+                         run goes on; the exit status is then 1.
+  --jobs N               worker threads (default: one per core)
 
 Exit status: 0 encoded (a warning on standard error for status 1 or 2), 1 the data cannot
 be encoded (the encoder's message on standard error, nothing written), 2 usage error.

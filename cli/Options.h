@@ -10,7 +10,13 @@
 
 namespace tavi::cli {
 
-enum class Format { Txt, Pbm };
+enum class Format { Txt, Pbm, Bmp, Png, Svg, Pdf };
+
+// A page size for PDF and SVG: width and height in millimetres.
+struct PageSize {
+    double widthMm = 0;
+    double heightMm = 0;
+};
 
 struct Options {
     bool help = false;
@@ -31,16 +37,49 @@ struct Options {
 
     std::string output = "-";
     std::optional<Format> format;
-    int32_t scale = 1;
+    // Pixels per cell of the bitmap formats (and of SVG and PDF without a physical size).
+    int32_t cellWidth = 4;
+    int32_t cellHeight = 4;
+    bool cellGiven = false;  // --scale or --cell
     bool stats = false;
+
+    // Physical size for SVG and PDF: cell size in millimetres or in dots at a resolution.
+    std::optional<double> cellMmWidth;
+    std::optional<double> cellMmHeight;
+    std::optional<double> cellDots;
+    std::optional<double> dpi;
+    int32_t inkSpread = 100;  // percent, 0..200
+    bool round = false;
+    bool contiguous = false;
+    std::optional<double> marginTopMm;  // default: 10 mm with a physical size, else one cell
+    std::optional<double> marginLeftMm;
+    bool printText = false;
+    double textTopMm = 10;
+    double textLeftMm = 40;
+    double textWidthMm = 100;
+    double textHeightMm = 100;
+    std::string fontFamily = "DejaVu Sans";
+    double fontPoints = 10;
+    std::optional<PageSize> page;
+    bool shapingGiven = false;  // any of the options above
+
+    // Batch mode: every input line is its own symbol, written to a file named by the output
+    // pattern (a run of '#' is the line number, zero-padded to the run's length).
+    bool batch = false;
+    int32_t jobs = 0;  // worker threads; 0: one per core
 };
 
 // Parses argv; on a usage error returns false with a message naming the problem.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
-// The format to write: --format, else the output file's extension, else text.
+// The format to write: --format, else the output file's extension, else text (PNG in batch
+// mode).
 Format ResolveFormat(const Options& o);
 
 const char* UsageText();
+
+// The output file of line number n (1-based) in batch mode: every run of '#' in pattern
+// becomes n with leading zeros to the run's length (longer numbers are written whole).
+std::string BatchFileName(const std::string& pattern, int64_t n);
 
 }  // namespace tavi::cli

@@ -13,4 +13,7 @@ std::string MatrixText(const EncParameter& rec);
 // Plain PBM (P1) of the symbol with a one-cell white quiet zone, scale pixels per cell.
 std::string MatrixPbm(const EncParameter& rec, int scale);
 
+// The same with scaleX pixels per cell across and scaleY down.
+std::string MatrixPbm(const EncParameter& rec, int scaleX, int scaleY);
+
 }  // namespace tavi::cli

@@ -1,9 +1,16 @@
 // tavi-encode: the command-line encoder.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "cli/Batch.h"
+#include "cli/Encode.h"
 #include "cli/FileIo.h"
+#include "cli/Images.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
 #include "encoder/tavi_encoder.h"
@@ -38,6 +45,79 @@ void PrintStats(int32_t status, const EncParameter& rec) {
                  st.numRScdwds, st.ratio);
 }
 
+void ShowProgress(int64_t done, int64_t failed, int64_t total) {
+    std::fprintf(stderr, "\rtavi-encode: %lld of %lld lines", static_cast<long long>(done),
+                 static_cast<long long>(total));
+    if (failed > 0)
+        std::fprintf(stderr, " (%lld failed)", static_cast<long long>(failed));
+    if (done == total)
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+// Reads the whole input of a batch (at most 1 GiB).
+bool ReadInput(const Options& o, std::vector<uint8_t>& data, std::string& error) {
+    if (o.text) {
+        data.assign(o.text->begin(), o.text->end());
+        return true;
+    }
+    const std::string path = o.inputFile.value_or("-");
+    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    constexpr size_t kLimit = size_t(1) << 30;
+    size_t got = 0;
+    data.resize(1 << 16);
+    for (;;) {
+        const size_t n = std::fread(data.data() + got, 1, data.size() - got, f);
+        got += n;
+        if (n == 0 || got > kLimit)
+            break;
+        if (got == data.size())
+            data.resize(std::min(data.size() * 2, kLimit + 1));
+    }
+    const bool bad = std::ferror(f) != 0;
+    if (f != stdin)
+        std::fclose(f);
+    data.resize(got);
+    if (bad) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (got > kLimit) {
+        error = "the input of a batch may hold at most 1 GiB";
+        return false;
+    }
+    return true;
+}
+
+int RunBatchMode(const Options& o, const CipherSetting& cipher) {
+    std::vector<uint8_t> input;
+    std::string error;
+    if (!ReadInput(o, input, error))
+        return Usage(error);
+    const std::vector<BatchLine> lines = SplitLines(input);
+    if (lines.empty()) {
+        Error("the input holds no lines; nothing written");
+        return kExitOk;
+    }
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const BatchReport report =
+        RunBatch(o, ResolveFormat(o), lines, cipher, terminal ? ShowProgress : nullptr);
+    for (const std::string& m : report.messages)
+        Error(m);
+    for (const std::string& w : report.warnings)
+        Error(w);
+    if (report.failed > 0) {
+        Error(std::to_string(report.failed) + " of " + std::to_string(report.lines) +
+              " lines failed");
+        return kExitEncode;
+    }
+    return kExitOk;
+}
+
 int Run(const std::vector<std::string>& args) {
     Options o;
     std::string error;
@@ -51,18 +131,6 @@ int Run(const std::vector<std::string>& args) {
         std::printf("tavi-encode 1.0.0\n%s\n%s\n", EncoderVersion(), CipherVersion());
         return kExitOk;
     }
-
-    // The data; one byte beyond the encoder's limit is enough to know it is too long.
-    std::vector<uint8_t> data;
-    if (o.text) {
-        data.assign(o.text->begin(), o.text->end());
-    } else {
-        bool truncated = false;
-        if (!ReadBounded(o.inputFile.value_or("-"), kMaxDataLength + 1, data, truncated, error)) {
-            return Usage(error);
-        }
-    }
-    const int32_t length = static_cast<int32_t>(data.size());
 
     CipherSetting cipher;
     if (o.password) {
@@ -80,40 +148,31 @@ int Run(const std::vector<std::string>& args) {
         cipher = {true, truncated ? std::string(4097, 'x') : text};
     }
 
-    // The size of the data area in cells.
-    int32_t x = 0, y = 0;
-    if (o.xCells) {
-        x = *o.xCells;
-        y = *o.yCells;
-        std::vector<const char*> problems = {CheckXCells(x), CheckYCells(y), CheckYNotOverX(x, y)};
-        bool bad = false;
-        for (const char* p : problems) {
-            if (p) {
-                Error(p);
-                bad = true;
-            }
-        }
-        if (bad)
-            return kExitUsage;
-    } else {
-        const int32_t ratio = o.ratio.value_or(kDefaultRatio);
-        if (const char* p = CheckRatio(ratio)) {
-            Error(p);
-            return kExitUsage;
-        }
-        EncParameter probe(20, 20, length, data.data(), o.options);
-        const DataArea area = AutomaticDataArea(ratio, probe.ToEncoderParams());
-        if (area.status != 0) {
-            Error(StatusMessage(area.status));
-            return kExitEncode;
-        }
-        x = area.xCells;
-        y = area.yCells;
+    // The size of the data area in cells: both size messages at once, as the main window
+    // shows them.
+    std::string problems;
+    if (!CheckSize(o, problems)) {
+        Error(problems);
+        return kExitUsage;
     }
+    if (o.batch)
+        return RunBatchMode(o, cipher);
 
-    EncParameter rec(x / 3, y / 3, length, data.data(), o.options);
-    const int32_t status = EncodeFront(rec.ToEncoderParams(), cipher);
-    if (o.stats)
+    // The data; one byte beyond the encoder's limit is enough to know it is too long.
+    std::vector<uint8_t> data;
+    if (o.text) {
+        data.assign(o.text->begin(), o.text->end());
+    } else {
+        bool truncated = false;
+        if (!ReadBounded(o.inputFile.value_or("-"), kMaxDataLength + 1, data, truncated, error)) {
+            return Usage(error);
+        }
+    }
+    const int32_t length = static_cast<int32_t>(data.size());
+
+    EncParameter rec;
+    const int32_t status = EncodeSymbol(o, data.data(), length, cipher, rec);
+    if (o.stats && rec.XChars > 0)
         PrintStats(status, rec);
     if (status < 0) {
         Error(StatusMessage(status));
@@ -124,10 +183,7 @@ int Run(const std::vector<std::string>& args) {
     } else if (status == kStatusLowCheck) {
         Error("warning: check codewords are below 30 % of the symbol (status 2)");
     }
-
-    const std::string content =
-        ResolveFormat(o) == Format::Pbm ? MatrixPbm(rec, o.scale) : MatrixText(rec);
-    if (!WriteWhole(o.output, content, error)) {
+    if (!WriteSymbol(o, ResolveFormat(o), rec, o.output, error)) {
         Error(error);
         return kExitEncode;
     }

@@ -19,21 +19,23 @@ void MatrixSize(const EncParameter& record, int32_t& w, int32_t& h) {
     }
 }
 
-// Calls dark(pictureRow, column) for every dark cell, picture rows from the top.
-template <typename F>
-void ForEachDarkCell(const EncParameter& record, int32_t w, int32_t h, F&& dark) {
+// Writes the picture rows of the matrix (from the top) into out, one byte a cell: light for a
+// byte of 0, dark for any other, and light beyond the end of a short matrix. Branch-free:
+// symbol rows are close to random.
+void PictureRows(const EncParameter& record, int32_t w, int32_t h, uint8_t dark, uint8_t light,
+                 uint8_t* out, size_t stride) {
     const size_t available = record.Matrix.size();
     for (int32_t i = 0; i < h; ++i) {
+        uint8_t* dst = out + size_t(i) * stride;
         const size_t rowStart = size_t(h - 1 - i) * w;
-        if (rowStart >= available) {
-            continue;
-        }
+        const int32_t n =
+            rowStart >= available ? 0 : int32_t(std::min<size_t>(w, available - rowStart));
         const uint8_t* row = record.Matrix.data() + rowStart;
-        const int32_t n = int32_t(std::min<size_t>(w, available - rowStart));
         for (int32_t j = 0; j < n; ++j) {
-            if (row[j] != 0) {
-                dark(i, j);
-            }
+            dst[j] = row[j] != 0 ? dark : light;
+        }
+        for (int32_t j = n; j < w; ++j) {
+            dst[j] = light;
         }
     }
 }
@@ -59,10 +61,8 @@ void MakeSymbolBitmap(SymbolBitmap& bitmap, const EncParameter& record) {
     bitmap.Height = h + 2;
     bitmap.ColorTable = SymbolColorTable();
     bitmap.Pixels.assign(size_t(bitmap.Width) * bitmap.Height, kWhiteIndex);
-    const int32_t stride = bitmap.Width;
-    uint8_t* p = bitmap.Pixels.data();
-    ForEachDarkCell(record, w, h,
-                    [&](int32_t i, int32_t j) { p[size_t(i + 1) * stride + j + 1] = kBlackIndex; });
+    const size_t stride = size_t(bitmap.Width);
+    PictureRows(record, w, h, kBlackIndex, kWhiteIndex, bitmap.Pixels.data() + stride + 1, stride);
 }
 
 void MakeCellGrid(CellGrid& grid, const EncParameter& record) {
@@ -70,9 +70,8 @@ void MakeCellGrid(CellGrid& grid, const EncParameter& record) {
     MatrixSize(record, w, h);
     grid.Width = w;
     grid.Height = h;
-    grid.Pixels.assign(size_t(w) * h, 0xFF);
-    uint8_t* p = grid.Pixels.data();
-    ForEachDarkCell(record, w, h, [&](int32_t i, int32_t j) { p[size_t(i) * w + j] = 0; });
+    grid.Pixels.resize(size_t(w) * h);
+    PictureRows(record, w, h, 0, 0xFF, grid.Pixels.data(), size_t(w));
 }
 
 bool ImageSizeFits(int64_t width, int64_t height) {
@@ -114,6 +113,16 @@ bool EnlargeSymbolBitmap(const SymbolBitmap& source, int32_t fx, int32_t fy, Sym
 void EnlargeRow(const uint8_t* source, int32_t width, int32_t fx, uint8_t* out) {
     if (fx == 1) {
         std::memcpy(out, source, size_t(width));
+        return;
+    }
+    if (fx <= 16) {
+        // Short blocks: a plain loop beats a call per pixel.
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t v = source[x];
+            for (int32_t k = 0; k < fx; ++k) {
+                *out++ = v;
+            }
+        }
         return;
     }
     for (int32_t x = 0; x < width; ++x) {
@@ -417,6 +426,22 @@ std::vector<Box> EllipseSpans(const Box& box) {
         }
     }
     return spans;
+}
+
+PageGeometry SymbolPixelPage(const EncParameter& record, int32_t fx, int32_t fy, PageFrame& frame) {
+    CodePrintParameter code;
+    PageGeometry page;
+    MakeCellGrid(page.Grid, record);
+    code.SymbolWidth = page.Grid.Width * fx;
+    code.SymbolHeight = page.Grid.Height * fy;
+    code.MarginLeft = fx;
+    code.MarginTop = fy;
+    page = ScaledPageGeometry(record, code, {}, 1, 1, 1, nullptr, nullptr);
+    frame = {};
+    frame.WidthDots = double(page.Grid.Width + 2) * fx;
+    frame.HeightDots = double(page.Grid.Height + 2) * fy;
+    frame.Physical = false;
+    return page;
 }
 
 DrawList MakeDrawList(const PageGeometry& page) {

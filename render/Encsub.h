@@ -239,6 +239,10 @@ struct PageFrame {
     bool Physical = true;  // false: an SVG is sized in plain pixels (one per dot)
 };
 
+// Cells are drawn one by one when a spread is not 0 or the cells are round, else the cell grid
+// is stretched over the symbol. A spread of more than half the pitch would turn a cell's box
+// inside out; it is held at (pitch - 1) / 2, so every dark cell keeps at least one dot.
+//
 // What DrawSymbolToPrinter draws, in printer dots. The measurer measures on the printer (the
 // supplied font at its own size); without one the text block is left out.
 PageGeometry PrinterPageGeometry(const EncParameter& record, const CodePrintParameter& code,
@@ -252,6 +256,11 @@ PageGeometry ScaledPageGeometry(const EncParameter& record, const CodePrintParam
                                 const TextPrintParameter& text, double fx, double fy,
                                 int32_t targetWidth, const TextMeasurer* printer,
                                 const TextMeasurer* target);
+
+// The symbol at fx x fy pixels per cell with its one-cell white quiet zone, as a page of pixels
+// for the vector writers: the same picture as the symbol bitmap enlarged by fx x fy. Sets
+// frame to the page's size in pixels (96 to the inch, not physical).
+PageGeometry SymbolPixelPage(const EncParameter& record, int32_t fx, int32_t fy, PageFrame& frame);
 
 // The sample text of the font fit.
 inline constexpr const char* kFontFitSample = "ABCDEFGhijklmn";

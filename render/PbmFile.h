@@ -18,4 +18,9 @@ WriteStatus WritePbm(const std::string& path, const SymbolBitmap& bitmap, int32_
 // for a pixel of the black entry, and for every other pixel when black is 0.
 void PackRow(const uint8_t* pixels, int32_t width, bool blackIsOne, uint8_t* out);
 
+// The same for a row enlarged by fx: every source pixel gives fx bits; writes
+// (width * fx + 7) / 8 bytes.
+void PackEnlargedRow(const uint8_t* pixels, int32_t width, int32_t fx, bool blackIsOne,
+                     uint8_t* out);
+
 }  // namespace tavi

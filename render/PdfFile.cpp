@@ -27,6 +27,7 @@ namespace {
     X(cairo_image_surface_create)          \
     X(cairo_move_to)                       \
     X(cairo_new_path)                      \
+    X(cairo_new_sub_path)                  \
     X(cairo_paint)                         \
     X(cairo_pdf_surface_create_for_stream) \
     X(cairo_rectangle)                     \
@@ -211,6 +212,7 @@ WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const Pa
         c->cairo_save(cr);
         c->cairo_translate(cr, (b.L + b.R) / 2.0, (b.T + b.B) / 2.0);
         c->cairo_scale(cr, (b.R - b.L) / 2.0, (b.B - b.T) / 2.0);
+        c->cairo_new_sub_path(cr);
         c->cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         c->cairo_close_path(cr);
         c->cairo_restore(cr);

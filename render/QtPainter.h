@@ -56,7 +56,8 @@ bool PrintSymbolPage(QPaintDevice& device, const EncParameter& record,
                      const QFont& font);
 
 // Draws the page into target (white when handed over, sized by the caller to the printable
-// area times the factors): every horizontal distance in dots times fx, every vertical one
+// area times the factors, in a format QPainter paints on: RGB32 is the fastest, Grayscale8
+// the smallest; not Indexed8): every horizontal distance in dots times fx, every vertical one
 // times fy (ScaledPageGeometry). The text size is fitted against the printer's measure of the
 // font: on printer when given, otherwise on a device of the printable area's resolution.
 void DrawSymbolScaled(const EncParameter& record, const CodePrintParameter& code,

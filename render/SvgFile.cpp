@@ -108,4 +108,11 @@ WriteStatus WriteSvg(const std::string& path, const PageGeometry& page, const Pa
     return file.Commit();
 }
 
+WriteStatus WriteSymbolSvg(const std::string& path, const EncParameter& record, int32_t fx,
+                           int32_t fy) {
+    PageFrame frame;
+    const PageGeometry page = SymbolPixelPage(record, fx, fy, frame);
+    return WriteSvg(path, page, frame);
+}
+
 }  // namespace tavi

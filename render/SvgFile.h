@@ -14,6 +14,11 @@ namespace tavi {
 WriteStatus WriteSvg(const std::string& path, const PageGeometry& page, const PageFrame& frame,
                      const std::string& fontFamily = "DejaVu Sans");
 
+// Writes the symbol at fx x fy pixels per cell with its quiet zone (SymbolPixelPage): the
+// vector twin of the enlarged symbol bitmap.
+WriteStatus WriteSymbolSvg(const std::string& path, const EncParameter& record, int32_t fx,
+                           int32_t fy);
+
 // The SVG document as text.
 std::string SvgDocument(const PageGeometry& page, const PageFrame& frame,
                         const std::string& fontFamily);

@@ -178,6 +178,37 @@ TEST_F(ImageFiles, WorkedExampleRoundTripsThroughEveryBitmapFormat) {
     }
 }
 
+// The PNG writer packs runs and repeated rows itself: long runs, odd widths, all-dark and
+// random pictures at several factors must read back exactly.
+TEST_F(ImageFiles, PngReadsBackForRunsOfEveryLength) {
+    uint32_t seed = 99;
+    const auto random = [&](int32_t x, int32_t y, int percentDark) {
+        EncParameter r = Record(x, y, {});
+        for (uint8_t& cell : r.Matrix) {
+            seed = seed * 1103515245u + 12345u;
+            cell = int((seed >> 16) % 100) < percentDark;
+        }
+        return r;
+    };
+    const struct {
+        EncParameter record;
+        int fx, fy;
+    } cases[] = {
+        {random(63, 63, 100), 11, 1},  // rows of 2134 dark pixels: runs far beyond 258
+        {random(63, 63, 0), 1, 300},   // white, long runs of repeated rows
+        {random(63, 2, 50), 1, 1},    {random(3, 3, 50), 3, 7},   {random(17, 9, 90), 5, 2},
+        {random(40, 40, 50), 4, 4},   {random(5, 5, 95), 259, 1},  // one cell: 259 pixels
+        {random(5, 5, 95), 2072, 1},  // a run of 2072 pixels: 259 bytes, one beyond a match
+    };
+    for (const auto& c : cases) {
+        SymbolBitmap bmp;
+        MakeSymbolBitmap(bmp, c.record);
+        ASSERT_TRUE(WritePng(Path("r.png"), bmp, c.fx, c.fy));
+        EXPECT_EQ(PngPixels(Path("r.png")), Expected(c.record, c.fx, c.fy))
+            << c.record.XChars << " " << c.fx << "x" << c.fy;
+    }
+}
+
 TEST_F(ImageFiles, TooLargeIsRefusedBeforeAnythingIsWritten) {
     SymbolBitmap bmp;
     MakeSymbolBitmap(bmp, Record(63, 63, {}));
@@ -257,6 +288,28 @@ TEST_F(ImageFiles, SvgHasOneShapePerCellOrRunAndThePhysicalSize) {
     EXPECT_NE(text.find("width=\"140\" height=\"140\""), std::string::npos);
 }
 
+// The symbol page of the vector writers is the enlarged bitmap's picture, quiet zone included.
+TEST_F(ImageFiles, SymbolPixelPageMatchesTheEnlargedBitmap) {
+    const EncParameter r = test::WorkedExample();
+    PageFrame frame;
+    const PageGeometry page = SymbolPixelPage(r, 3, 2, frame);
+    EXPECT_EQ(frame.WidthDots, 23 * 3);
+    EXPECT_EQ(frame.HeightDots, 20 * 2);
+    EXPECT_FALSE(frame.Physical);
+    const auto canvas = test::Rasterize(MakeDrawList(page).Boxes, 69, 40);
+    const auto expected = Expected(r, 3, 2);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 69; ++x) {
+            ASSERT_EQ(canvas[size_t(y) * 69 + x] != 0, expected[size_t(y)][size_t(x)])
+                << x << "," << y;
+        }
+    }
+    ASSERT_TRUE(WriteSymbolSvg(Path("s.svg"), r, 3, 2));
+    const std::vector<uint8_t> bytes = ReadAll(Path("s.svg"));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("width=\"69\" height=\"40\""),
+              std::string::npos);
+}
+
 bool HavePdftoppm() {
     return std::system("pdftoppm -v >/dev/null 2>&1") == 0;
 }
@@ -323,6 +376,30 @@ TEST_F(ImageFiles, PdfPageMeasuresTheSymbolAtItsPhysicalSize) {
             ASSERT_EQ(px[size_t(40 + i * 10 + 5)][size_t(40 + j * 10 + 5)], dark) << j << "," << i;
         }
     }
+}
+
+TEST_F(ImageFiles, PdfRoundCellsAreSeparateEllipses) {
+    if (!CairoAvailable() || !HavePdftoppm()) {
+        GTEST_SKIP() << "cairo or pdftoppm missing";
+    }
+    // Dark cells at the two ends of the top row and one at the bottom left, 10 dots a cell.
+    CodePrintParameter c;
+    c.SymbolWidth = c.SymbolHeight = 120;
+    c.MarginLeft = c.MarginTop = 10;
+    c.Shape = 0;
+    const PageGeometry page = PrinterPageGeometry(
+        test::Picture(3, 3, {"#..........#", "", "", "", "", "", "", "", "", "", "", "#"}), c, {},
+        nullptr);
+    ASSERT_TRUE(WritePdf(Path("r.pdf"), page, {140, 140, 254, 254, true}));
+    const auto px = RenderPdf(Path("r.pdf"), 254);
+    int black = 0;
+    for (const auto& row : px) {
+        black += int(std::count(row.begin(), row.end(), true));
+    }
+    // Three discs of diameter 10: about 3 * 78 pixels, and nothing between them.
+    EXPECT_NEAR(black, 3 * 78, 30);
+    EXPECT_TRUE(px[15][15] && px[15][125] && px[125][15]);
+    EXPECT_FALSE(px[10][10] || px[15][70] || px[70][70] || px[70][15]);
 }
 
 TEST_F(ImageFiles, PdfTextUsesARealFontAndIsClipped) {

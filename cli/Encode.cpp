@@ -1,0 +1,43 @@
+#include "cli/Encode.h"
+
+namespace tavi::cli {
+
+bool CheckSize(const Options& o, std::string& problems) {
+    bool ok = true;
+    const auto add = [&](const char* message) {
+        if (message != nullptr) {
+            problems += problems.empty() ? "" : "\n";
+            problems += message;
+            ok = false;
+        }
+    };
+    if (o.xCells) {
+        add(CheckXCells(*o.xCells));
+        add(CheckYCells(*o.yCells));
+        add(CheckYNotOverX(*o.xCells, *o.yCells));
+    } else {
+        add(CheckRatio(o.ratio.value_or(kDefaultRatio)));
+    }
+    return ok;
+}
+
+int32_t EncodeSymbol(const Options& o, const uint8_t* data, int32_t length,
+                     const CipherSetting& cipher, EncParameter& rec) {
+    int32_t x = 0, y = 0;
+    if (o.xCells) {
+        x = *o.xCells;
+        y = *o.yCells;
+    } else {
+        EncParameter probe(20, 20, length, data, o.options);
+        const DataArea area =
+            AutomaticDataArea(o.ratio.value_or(kDefaultRatio), probe.ToEncoderParams());
+        if (area.status != 0)
+            return area.status;
+        x = area.xCells;
+        y = area.yCells;
+    }
+    rec.Set(x / 3, y / 3, length, data, o.options);
+    return EncodeFront(rec.ToEncoderParams(), cipher);
+}
+
+}  // namespace tavi::cli

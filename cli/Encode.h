@@ -1,0 +1,22 @@
+// One encode as the command line does it: the size (manual or automatic), the cipher and the
+// encoder, shared by the single run and batch mode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/Options.h"
+#include "encoder/tavi_encoder.h"
+
+namespace tavi::cli {
+
+// The size checks of the options (manual size in cells, or the ratio); the first message of
+// each broken rule is appended to problems. Returns true when all hold.
+bool CheckSize(const Options& o, std::string& problems);
+
+// Encodes length bytes of data into rec with the options' size and option parameters.
+// Returns the encoder's status (negative: rec holds no symbol).
+int32_t EncodeSymbol(const Options& o, const uint8_t* data, int32_t length,
+                     const CipherSetting& cipher, EncParameter& rec);
+
+}  // namespace tavi::cli

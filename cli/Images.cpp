@@ -1,0 +1,156 @@
+#include "cli/Images.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "cli/FileIo.h"
+#include "cli/Output.h"
+#include "render/BmpFile.h"
+#include "render/PbmFile.h"
+#include "render/PdfFile.h"
+#include "render/PngFile.h"
+#include "render/SvgFile.h"
+
+namespace tavi::cli {
+
+namespace {
+
+constexpr double kPixelDpi = 96;   // CSS pixels: SVG and PDF without a physical size
+constexpr double kFineDpi = 2540;  // --cell-mm without --dpi: dots of 0.01 mm
+
+}  // namespace
+
+bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page,
+                     std::string& error) {
+    const int32_t n = rec.MatrixWidth(), m = rec.MatrixHeight();
+    const bool physical = o.cellMmWidth || o.cellDots;
+    const double dpi = o.dpi ? *o.dpi : physical ? kFineDpi : kPixelDpi;
+    const double k = dpi / 25.4;  // dots per millimetre
+    CodePrintParameter& c = page.code;
+    double cw = 0, ch = 0;  // cell size in dots, unrounded
+    if (o.cellMmWidth) {
+        c.SymbolWidth = RoundHalfAway(*o.cellMmWidth * n * k);
+        c.SymbolHeight = RoundHalfAway(*o.cellMmHeight * m * k);
+        cw = *o.cellMmWidth * k;
+        ch = *o.cellMmHeight * k;
+    } else if (o.cellDots) {
+        c.SymbolWidth = int32_t(*o.cellDots * n + 0.5);
+        c.SymbolHeight = int32_t(*o.cellDots * m + 0.5);
+        cw = ch = *o.cellDots;
+    } else {
+        cw = o.cellWidth;
+        ch = o.cellHeight;
+        c.SymbolWidth = o.cellWidth * n;
+        c.SymbolHeight = o.cellHeight * m;
+    }
+    const double q = (100 - o.inkSpread) * 0.5;
+    c.SpreadX = RoundHalfAway(cw * q * 0.01);
+    c.SpreadY = RoundHalfAway(ch * q * 0.01);
+    if (o.marginTopMm) {
+        c.MarginTop = RoundHalfAway(*o.marginTopMm * k);
+        c.MarginLeft = RoundHalfAway(*o.marginLeftMm * k);
+    } else if (physical) {
+        const RegParameter defaults;
+        c.MarginTop = RoundHalfAway(defaults.CodeMargineTop * k);
+        c.MarginLeft = RoundHalfAway(defaults.CodeMargineLeft * k);
+    } else {
+        c.MarginTop = o.cellHeight;  // the quiet zone of the bitmaps
+        c.MarginLeft = o.cellWidth;
+    }
+    c.Contiguous = o.contiguous ? 1 : 0;
+    c.Shape = o.round ? 0 : kShapeRectangle;
+
+    TextPrintParameter& t = page.text;
+    t.PrintFlag = o.printText ? 1 : 0;
+    t.MarginTop = RoundHalfAway(o.textTopMm * k);
+    t.MarginLeft = RoundHalfAway(o.textLeftMm * k);
+    t.AreaWidth = RoundHalfAway(o.textWidthMm * k);
+    t.AreaHeight = RoundHalfAway(o.textHeightMm * k);
+
+    std::unique_ptr<CairoTextMeasurer> measurer;
+    if (o.printText) {
+        std::string why;
+        if (!CairoAvailable(&why)) {
+            error = "cannot print the text: " + why;
+            return false;
+        }
+        measurer = std::make_unique<CairoTextMeasurer>(o.fontFamily, o.fontPoints, dpi, dpi);
+        if (!measurer->Valid()) {
+            error = "cannot load the font \"" + o.fontFamily + "\"";
+            return false;
+        }
+    }
+    // The physical page is what the printer draws; the pixel page has the bitmaps' exact size.
+    if (physical) {
+        page.geometry = PrinterPageGeometry(rec, c, t, measurer.get());
+    } else {
+        page.geometry = ScaledPageGeometry(rec, c, t, 1, 1, 1, nullptr, nullptr);
+        if (measurer) {
+            // At scale 1 the text keeps the font's own size.
+            page.geometry.HasText = true;
+            page.geometry.Text = LayoutText(
+                RecordText(rec),
+                {t.MarginLeft, t.MarginTop, t.MarginLeft + t.AreaWidth, t.MarginTop + t.AreaHeight},
+                *measurer, o.fontPoints);
+        }
+    }
+
+    PageFrame& f = page.frame;
+    f.DotsPerInchX = f.DotsPerInchY = dpi;
+    if (o.page) {
+        f.WidthDots = o.page->widthMm * k;
+        f.HeightDots = o.page->heightMm * k;
+    } else {
+        // The symbol (and the text block) with the left and top margins repeated on the far
+        // sides.
+        const PageGeometry& g = page.geometry;
+        int32_t right = g.CellByCell ? g.OriginX + n * g.PitchX : g.GridBox.R;
+        int32_t bottom = g.CellByCell ? g.OriginY + m * g.PitchY : g.GridBox.B;
+        if (g.HasText) {
+            right = std::max(right, g.Text.Rect.R);
+            bottom = std::max(bottom, g.Text.Rect.B);
+        }
+        f.WidthDots = right + c.MarginLeft;
+        f.HeightDots = bottom + c.MarginTop;
+    }
+    f.Physical = physical || o.page.has_value();
+    return true;
+}
+
+bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std::string& path,
+                 std::string& error) {
+    switch (f) {
+        case Format::Txt:
+            return WriteWhole(path, MatrixText(rec), error);
+        case Format::Pbm:
+            // Plain PBM takes about two characters a pixel.
+            if (!ImageSizeFits(2 * int64_t(rec.MatrixWidth() + 2) * o.cellWidth,
+                               int64_t(rec.MatrixHeight() + 2) * o.cellHeight)) {
+                error = kMsgNotEnoughMemory;
+                return false;
+            }
+            return WriteWhole(path, MatrixPbm(rec, o.cellWidth, o.cellHeight), error);
+        default:
+            break;
+    }
+    WriteStatus status;
+    if (f == Format::Bmp || f == Format::Png) {
+        SymbolBitmap bmp;
+        MakeSymbolBitmap(bmp, rec);
+        status = f == Format::Bmp ? WriteBmp(path, bmp, o.cellWidth, o.cellHeight)
+                                  : WritePng(path, bmp, o.cellWidth, o.cellHeight);
+    } else {
+        VectorPage page;
+        if (!BuildVectorPage(o, rec, page, error))
+            return false;
+        status = f == Format::Svg ? WriteSvg(path, page.geometry, page.frame, o.fontFamily)
+                                  : WritePdf(path, page.geometry, page.frame, o.fontFamily);
+    }
+    if (!status) {
+        error = status.message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavi::cli

@@ -1,0 +1,32 @@
+// Writing an encoded symbol in the format the options ask for.
+#pragma once
+
+#include <string>
+
+#include "cli/Options.h"
+#include "encoder/Encparam.h"
+#include "render/Encsub.h"
+
+namespace tavi::cli {
+
+// The page of an SVG or PDF file: the records in dots, the frame and what is drawn.
+struct VectorPage {
+    CodePrintParameter code;
+    TextPrintParameter text;
+    PageFrame frame;
+    PageGeometry geometry;
+};
+
+// Builds the page the options describe for rec. With --cell-mm or --cell-dots it is the page
+// the print job draws (cells in printer dots, ink spread, shapes, text block); otherwise
+// the cells are the pixels per cell at 96 dots per inch. Fails only when the font for the
+// text block cannot be loaded.
+bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page,
+                     std::string& error);
+
+// Writes rec to path in format f, whole or not at all. On failure returns false with the
+// message for the user.
+bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std::string& path,
+                 std::string& error);
+
+}  // namespace tavi::cli
