@@ -43,27 +43,6 @@ PictureType TypeOf(const QString& path) {
     return PictureType::Unknown;
 }
 
-// The symbol as vector shapes: every cell cw x ch pixels, a one-cell quiet zone around it.
-WriteStatus WriteSymbolSvg(const std::string& path, const EncParameter& record, int32_t cw,
-                           int32_t ch) {
-    const int32_t n = record.MatrixWidth(), m = record.MatrixHeight();
-    CodePrintParameter code;
-    code.PrintableWidthDots = cw * (n + 2);
-    code.PrintableHeightDots = ch * (m + 2);
-    code.SymbolWidth = cw * n;
-    code.SymbolHeight = ch * m;
-    code.MarginLeft = cw;
-    code.MarginTop = ch;
-    code.Contiguous = 0;
-    code.Shape = kShapeRectangle;
-    const PageGeometry page = ScaledPageGeometry(record, code, {}, 1, 1, 0, nullptr, nullptr);
-    PageFrame frame;
-    frame.WidthDots = code.PrintableWidthDots;
-    frame.HeightDots = code.PrintableHeightDots;
-    frame.Physical = false;
-    return WriteSvg(path, page, frame);
-}
-
 QLineEdit* ReadOnlyField(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
