@@ -53,6 +53,11 @@ void DrawHeader(WorkMatrix& work, int32_t X, const std::array<uint16_t, 8>& h) {
 }
 
 void PlaceCodewords(WorkMatrix& work, int32_t X, int32_t Y, const uint16_t* stream, int32_t N) {
+    // Offsets of bits 0..8 from a character's upper-right cell; the characters outside the
+    // header are still light, so every bit is simply stored.
+    constexpr std::array<int, 9> kBitOffset = {0,  -kMaxCells,     -2 * kMaxCells,
+                                               -1, -kMaxCells - 1, -2 * kMaxCells - 1,
+                                               -2, -kMaxCells - 2, -2 * kMaxCells - 2};
     const int w = X <= 15 ? 2 : 4;
     int i = X - 1, j = Y - 1, d = -1;
     for (int32_t n = 0; n < N; ++n) {
@@ -74,7 +79,10 @@ void PlaceCodewords(WorkMatrix& work, int32_t X, int32_t Y, const uint16_t* stre
             j -= 1;
             d = -1;
         }
-        DrawCharacter(work, i, j, stream[n]);
+        uint8_t* corner = work.data() + (4 + 3 * i) * kMaxCells + (4 + 3 * j);
+        const uint16_t codeword = stream[n];
+        for (int k = 0; k < 9; ++k)
+            corner[kBitOffset[k]] = static_cast<uint8_t>((codeword >> k) & 1);
         i += d;
     }
 }
