@@ -3,7 +3,7 @@
 // It records every beep and message box in one ordered log, answers every dialog from a queue
 // that the test fills beforehand (an empty queue means the user cancelled), records help
 // topics, clipboard images and busy-cursor use, and prints into recorded pages instead of a
-// printer, so a test reads like a user session:
+// printer, so a test reads like a person at the program:
 //
 //   tavi::ScriptedPlatform platform;
 //   platform.openFileAnswers.push_back("/tmp/x/a.txt");     // the user picks this file

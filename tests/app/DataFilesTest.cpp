@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "Session.h"
+#include "ProgramRun.h"
 #include "app/DataFiles.h"
 #include "encoder/Geometry.h"
 
@@ -30,7 +30,7 @@ void Drop(QWidget* target, const QStringList& paths) {
     QApplication::sendEvent(target, &drop);
 }
 
-QByteArray MemoBytes(Session& s) {
+QByteArray MemoBytes(ProgramRun& s) {
     return MemoTextBytes(s.form->Memo->toPlainText());
 }
 
@@ -58,7 +58,7 @@ class DataFilesTest : public QObject {
     }
 
     void dropTextAndBinaryByExtension() {
-        Session s;
+        ProgramRun s;
         s.Start();
         const QString text = s.Path("a.TXT");
         const QString binary = s.Path("a.Txt");
@@ -85,7 +85,7 @@ class DataFilesTest : public QObject {
     }
 
     void emptyBinaryFileAndEmptyMemo() {
-        Session s;
+        ProgramRun s;
         s.Start();
         const QString empty = s.Path("empty.dat");
         WriteFile(empty, QByteArray());
@@ -98,7 +98,7 @@ class DataFilesTest : public QObject {
     }
 
     void zeroByteEndsTheText() {
-        Session s;
+        ProgramRun s;
         s.Start();
         const QString path = s.Path("z.txt");
         WriteFile(path, QByteArray("abc\0def", 7));
@@ -108,7 +108,7 @@ class DataFilesTest : public QObject {
     }
 
     void sameTextLeavesTheMemoAlone() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("same\ntext");
         const size_t before = s.view.records.size();
@@ -121,7 +121,7 @@ class DataFilesTest : public QObject {
     }
 
     void openAndSaveText() {
-        Session s;
+        ProgramRun s;
         s.Start();
         const QString lf = s.Path("lf.txt");
         WriteFile(lf, "one\ntwo\rthree");
@@ -143,7 +143,7 @@ class DataFilesTest : public QObject {
     }
 
     void binaryThenTextAndSaving() {
-        Session s;
+        ProgramRun s;
         s.Start();
         const QString bin = s.Path("data.bin");
         WriteFile(bin, "BIN");
@@ -166,9 +166,9 @@ class DataFilesTest : public QObject {
         QTemporaryDir dir;
         const QString text = dir.filePath("arg.txt");
         WriteFile(text, "From the command line");
-        Session::Options o;
+        ProgramRun::Options o;
         o.arguments = QStringList{text, "ignored"};
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QCOMPARE(s.form->Memo->toPlainText(), QString("From the command line"));
         QCOMPARE(s.form->FileNameEdit->text(), text);
@@ -179,9 +179,9 @@ class DataFilesTest : public QObject {
     }
 
     void missingBinaryArgumentEndsTheStartUp() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.arguments = QStringList{"/nonexistent/folder/data.bin"};
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QCOMPARE(s.Boxes().size(), 1);
         QVERIFY(s.Boxes()[0].contains("/nonexistent/folder/data.bin"));
@@ -192,7 +192,7 @@ class DataFilesTest : public QObject {
     }
 
     void unreadableFilesChangeNothing() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("keep me");
         const QString folderTxt = s.Path("folder.txt");
@@ -226,7 +226,7 @@ class DataFilesTest : public QObject {
     }
 
     void tooLargeTextFileIsNotLoaded() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("keep me");
         const QString big = s.Path("big.txt");
@@ -241,7 +241,7 @@ class DataFilesTest : public QObject {
     }
 
     void hugeBinaryFileIsRefusedWithoutReadingIt() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.HideView();
         s.Manual();
@@ -290,7 +290,7 @@ class DataFilesTest : public QObject {
     }
 
     void printTextFortyLinesAPage() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.HideView();
         s.form->PrintTextFileMenu->trigger();  // empty memo: no dialog

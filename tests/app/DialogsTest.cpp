@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Session.h"
+#include "ProgramRun.h"
 #include "app/About.h"
 #include "app/Optparam.h"
 #include "encoder/Cipher.h"
@@ -138,7 +138,7 @@ class DialogsTest : public QObject {
     }
 
     void cancelLeavesTheMainWindowsOptions() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("Hello");
         const OptParameter before = s.form->Options();
@@ -206,9 +206,9 @@ class DialogsTest : public QObject {
     }
 
     void encipheredEncodeLeavesTheDataUnchanged() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings = "[Others]\nEncrypt=1\n";
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         s.SetMemo("Secret message");
         const EncParameter plain = s.view.records.back();
@@ -236,7 +236,7 @@ class DialogsTest : public QObject {
     }
 
     void encryptionSwitchedOffNeverEnciphers() {
-        Session s;  // no settings file: the feature is off
+        ProgramRun s;  // no settings file: the feature is off
         s.Start();
         QVERIFY(!s.form->EncryptMenuItem->isVisible());
         s.encrypt->EncryptionCheckBox->setChecked(true);
@@ -250,9 +250,9 @@ class DialogsTest : public QObject {
     }
 
     void tooLongPasswordIsAnEncodeError() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings = "[Others]\nEncrypt=1\n";
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         s.HideView();
         s.encrypt->EncryptionCheckBox->setChecked(true);
@@ -291,7 +291,7 @@ class DialogsTest : public QObject {
     }
 
     void aboutFromTheMenu() {
-        Session s;
+        ProgramRun s;
         s.Start();
         bool seen = false;
         OnNextModal([&seen](QWidget* w) {

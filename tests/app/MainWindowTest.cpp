@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "Session.h"
+#include "ProgramRun.h"
 #include "encoder/Sizing.h"
 
 using namespace tavi;
@@ -17,7 +17,7 @@ class MainWindowTest : public QObject {
 
   private slots:
     void startWithoutArgument() {
-        Session s;
+        ProgramRun s;
         s.Start();
         QVERIFY2(s.platform.Beeps() >= 1, qPrintable(s.platform.Describe()));
         QVERIFY2(s.Boxes().isEmpty(), qPrintable(s.platform.Describe()));
@@ -45,9 +45,9 @@ class MainWindowTest : public QObject {
     }
 
     void startWithoutViewWindowStillTracksTheViewFlag() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.withView = false;
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QVERIFY(s.state.viewShown);
         QCOMPARE(s.form->MainFormStatusBarPanel->text(), QString("Len: 0"));
@@ -59,16 +59,16 @@ class MainWindowTest : public QObject {
     }
 
     void missingHelpIndexIsReportedAtStart() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.helpPages = false;
-        Session s(o);
+        ProgramRun s(o);
         QCOMPARE(s.platform.Boxes().size(), size_t{1});
         QCOMPARE(s.platform.Boxes()[0].text, "Help file not found\n" + s.state.helpFile);
         QCOMPARE(s.platform.Boxes()[0].caption, QString("Tavi code Encoder"));
     }
 
     void validationMessagesInOrder() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.HideView();
         s.Manual();
@@ -101,7 +101,7 @@ class MainWindowTest : public QObject {
     }
 
     void allChecksRunAndTheMemoCheckComesLast() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.HideView();
         s.Manual();
@@ -120,7 +120,7 @@ class MainWindowTest : public QObject {
     }
 
     void yOverXOnlyWhileTheViewIsHidden() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("Hello");
         s.Manual();
@@ -144,7 +144,7 @@ class MainWindowTest : public QObject {
     }
 
     void ratioTextIsReadLeniently() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.HideView();
         s.SetMemo("Hello");
@@ -164,7 +164,7 @@ class MainWindowTest : public QObject {
         // The size is the automatic size of a 20 x 20-character probe, at least 9 x 6 cells.
         // With the encoder's formula (T >= 9 characters) the side is never below 9 cells, so
         // the smallest symbol is 9 x 9 and the 6-cell floor of Y is never reached.
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("A");  // live refresh sizes the symbol
         QCOMPARE(s.form->XCellsEdit->text(), QString("12"));
@@ -190,7 +190,7 @@ class MainWindowTest : public QObject {
     }
 
     void automaticSizeReportsTooMuchData() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.HideView();
         s.SetMemo(QString(4000, 'A'));
@@ -206,7 +206,7 @@ class MainWindowTest : public QObject {
     }
 
     void tooMuchDataIsReportedAlsoWhileTheViewIsShown() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("Hello");
         const size_t before = s.view.records.size();
@@ -217,7 +217,7 @@ class MainWindowTest : public QObject {
     }
 
     void encoderErrorIsReported() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.HideView();
         s.Manual();
@@ -231,7 +231,7 @@ class MainWindowTest : public QObject {
     }
 
     void aspectLabel() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.Manual();
         QCOMPARE(s.form->AspectLabel->text(), QString("Aspect [X/Y]: 1"));
@@ -245,7 +245,7 @@ class MainWindowTest : public QObject {
     }
 
     void stepButtons() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.Manual();
         QVERIFY(s.form->XYUPSBtn->isEnabled());
@@ -279,7 +279,7 @@ class MainWindowTest : public QObject {
     }
 
     void spinButtonsOfTheSizeEdits() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.Manual();
         QTest::mouseClick(s.form->XCellsEdit->UpButton(), Qt::LeftButton);
@@ -290,7 +290,7 @@ class MainWindowTest : public QObject {
     }
 
     void keyFilterOfTheSizeEdits() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.HideView();
         s.Manual();
@@ -309,7 +309,7 @@ class MainWindowTest : public QObject {
     }
 
     void liveRefreshEncodesOncePerChange() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("Hello");
         const size_t before = s.view.records.size();
@@ -326,7 +326,7 @@ class MainWindowTest : public QObject {
     }
 
     void viewToggles() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("Hello");
         s.platform.ClearLog();
@@ -351,7 +351,7 @@ class MainWindowTest : public QObject {
     }
 
     void saveAndPrintStopAfterTheEncodeUntilTheirWindowsExist() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("Hello");
         s.form->SaveImageTaviCodeMenu->trigger();
@@ -359,9 +359,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.exported.size(), size_t{1});
         QCOMPARE(s.printed.size(), size_t{1});
         QCOMPARE(s.exported[0].DataLength, 5);
-        Session::Options o;
+        ProgramRun::Options o;
         o.withView = false;
-        Session bare(o);
+        ProgramRun bare(o);
         bare.Start();
         bare.SetMemo("Hello");
         bare.platform.ClearLog();
@@ -371,7 +371,7 @@ class MainWindowTest : public QObject {
     }
 
     void automaticToggleAppliesTheMode() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.SetMemo("Hello");
         s.Manual();
@@ -393,7 +393,7 @@ class MainWindowTest : public QObject {
     }
 
     void helpTopicsOfTheMainWindow() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.platform.ClearLog();
         s.form->Memo->setFocus();
@@ -410,7 +410,7 @@ class MainWindowTest : public QObject {
     }
 
     void menusAndToolBar() {
-        Session s;
+        ProgramRun s;
         QCOMPARE(s.form->OpenTextFileMenu->text(), QString("&Open Text..."));
         QCOMPARE(s.form->CustomTaviCodeMenu->text(), QString("Pa&ramters..."));
         QCOMPARE(s.form->MakeImageTaviCodeMenu->objectName(), QString("MakeImageTaviCodeMenu"));
@@ -424,7 +424,7 @@ class MainWindowTest : public QObject {
     }
 
     void exitClosesTheWindowAndTheView() {
-        Session s;
+        ProgramRun s;
         s.Start();
         QVERIFY(s.view.visible);
         s.form->ExitFileMenu->trigger();

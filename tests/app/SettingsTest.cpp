@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "Session.h"
+#include "ProgramRun.h"
 #include "app/Settings.h"
 
 using namespace tavi;
@@ -41,7 +41,7 @@ class SettingsTest : public QObject {
 
   private slots:
     void noSettingsFileGivesTheDefaults() {
-        Session s;
+        ProgramRun s;
         s.Start();
         QVERIFY(s.state.reg == RegParameter{});
         QCOMPARE(s.state.reg.CellSizeWidth, 0.2117);
@@ -59,15 +59,15 @@ class SettingsTest : public QObject {
     void closeWritesTheTwelveEncodeKeysWithPercentF() {
         QString file;
         {
-            Session s;
+            ProgramRun s;
             s.Start();
             file = s.state.settingsFile;
             s.form->close();
             QCOMPARE(ReadFile(file), kDefaultEncode);
         }
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings = "[Others]\nEncrypt=0\n\n[Encode]\nInkSpread=80\nCellSizeWidth=0.5\n";
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QCOMPARE(s.state.reg.InkSpread, 80);
         QCOMPARE(s.state.reg.CellSizeWidth, 0.5);
@@ -84,11 +84,11 @@ class SettingsTest : public QObject {
     }
 
     void lenientReads() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings =
             "[encode]\ncellsizewidth=abc\nInkSpread=abc\nCellDotWidth=\n"
             "CellDotHeight=7.5mm\nPrintText=2\n[Debug]\nDebMsg=1\n";
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QCOMPARE(s.state.reg.CellSizeWidth, 0.0);
         QCOMPARE(s.state.reg.InkSpread, 100);
@@ -100,9 +100,9 @@ class SettingsTest : public QObject {
     }
 
     void fontSectionIsSharedWhateverItsCase() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings = "[FONT]\nCHARSET=128\nNAME=DejaVu Serif\nSIZE_MAIN=14\nSIZE_PRINT=11\n";
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QCOMPARE(s.form->Memo->font().family(), QString("DejaVu Serif"));
         QCOMPARE(s.form->Memo->font().pointSize(), 14);
@@ -115,9 +115,9 @@ class SettingsTest : public QObject {
     }
 
     void fontCommand() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings = "[FONT]\nNAME=DejaVu Serif\nSIZE_PRINT=11\n";
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         s.form->FontTaviCodeMenu->trigger();  // cancelled: nothing changes
         QCOMPARE(s.platform.fontDialogs.size(), size_t{1});
@@ -138,7 +138,7 @@ class SettingsTest : public QObject {
     }
 
     void printDialogFontCommandSharesTheFace() {
-        Session s;
+        ProgramRun s;
         s.Start();
         s.form->PrintFontChosen(QFont("DejaVu Serif", 20));
         QCOMPARE(s.form->Memo->font().family(), QString("DejaVu Serif"));
@@ -163,9 +163,9 @@ class SettingsTest : public QObject {
 
     void badSettingsFilesGiveTheDefaults() {
         QFETCH(QByteArray, contents);
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings = contents;
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QVERIFY(s.form->isVisible());
         QCOMPARE(s.state.reg.InkSpread, 100);
@@ -179,7 +179,7 @@ class SettingsTest : public QObject {
     }
 
     void unreadableSettingsFileGivesTheDefaults() {
-        Session s;
+        ProgramRun s;
         QDir().mkpath(s.state.settingsFile);  // a folder where the file should be
         s.Start();
         QVERIFY(s.form->isVisible());
@@ -189,9 +189,9 @@ class SettingsTest : public QObject {
     }
 
     void failedWriteAtCloseLeavesTheOldFile() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings = "[Encode]\nInkSpread=90\n";
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QCOMPARE(s.state.reg.InkSpread, 90);
         s.state.reg.InkSpread = 50;
@@ -227,9 +227,9 @@ class SettingsTest : public QObject {
     }
 
     void encryptSwitch() {
-        Session::Options o;
+        ProgramRun::Options o;
         o.settings = "[Others]\nEncrypt=1\n";
-        Session s(o);
+        ProgramRun s(o);
         s.Start();
         QVERIFY(s.form->EncryptMenuItem->isVisible());
         QVERIFY(s.encrypt->FeatureEnabled());

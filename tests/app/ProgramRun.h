@@ -1,4 +1,4 @@
-// A user session with the main window for Qt tests: a temporary folder for the settings file,
+// A run of the main window for Qt tests: a temporary folder for the settings file,
 // the help pages and the data files, the scripted platform, a fake code view that records what
 // the main window hands it, and helpers that type and click as a user does.
 #pragma once
@@ -70,7 +70,7 @@ inline QByteArray ReadFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class Session {
+class ProgramRun {
   public:
     struct Options {
         QStringList arguments;
@@ -79,8 +79,8 @@ class Session {
         QByteArray settings;   // settings file contents; empty: no file
     };
 
-    Session() : Session(Options{}) {}
-    explicit Session(const Options& options) : state(platform) {
+    ProgramRun() : ProgramRun(Options{}) {}
+    explicit ProgramRun(const Options& options) : state(platform) {
         const QString program = dir.filePath("bin");
         QDir().mkpath(program + "/help");
         state.helpFile = HelpFilePath(program);
@@ -108,7 +108,7 @@ class Session {
         }
     }
 
-    ~Session() {
+    ~ProgramRun() {
         if (form) {
             form->close();
         }
