@@ -11,7 +11,8 @@ using namespace tavi;
 
 std::vector<uint8_t> Payload(size_t n) {
     std::vector<uint8_t> data(n);
-    for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8_t>((i * 131 + 7) & 0xFF);
+    for (size_t i = 0; i < n; ++i)
+        data[i] = static_cast<uint8_t>((i * 131 + 7) & 0xFF);
     return data;
 }
 
@@ -25,10 +26,14 @@ void EncodeFixed(benchmark::State& state, int32_t chars, size_t bytes) {
     }
 }
 
-void BM_Largest63x63_1500Bytes(benchmark::State& state) { EncodeFixed(state, 63, 1500); }
+void BM_Largest63x63_1500Bytes(benchmark::State& state) {
+    EncodeFixed(state, 63, 1500);
+}
 BENCHMARK(BM_Largest63x63_1500Bytes)->Unit(benchmark::kMicrosecond);
 
-void BM_21x21_100Bytes(benchmark::State& state) { EncodeFixed(state, 21, 100); }
+void BM_21x21_100Bytes(benchmark::State& state) {
+    EncodeFixed(state, 21, 100);
+}
 BENCHMARK(BM_21x21_100Bytes)->Unit(benchmark::kMicrosecond);
 
 void BM_AutomaticSizeAndEncode_100Bytes(benchmark::State& state) {

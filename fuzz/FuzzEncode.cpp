@@ -13,18 +13,20 @@
 namespace {
 
 class Reader {
-public:
+  public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
     int32_t Int() {
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | Byte();
         return static_cast<int32_t>(v);
     }
     // Mostly values near the valid ranges, sometimes anything.
     int32_t Small(int32_t span) {
         const uint8_t mode = Byte();
-        if (mode < 16) return Int();
+        if (mode < 16)
+            return Int();
         return static_cast<int32_t>(Byte() % (span + 8)) - 4;
     }
     const uint8_t* Rest(size_t& n) {
@@ -32,14 +34,15 @@ public:
         return data_ + pos_;
     }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
 };
 
 void Check(bool ok) {
-    if (!ok) std::abort();
+    if (!ok)
+        std::abort();
 }
 
 }  // namespace
@@ -83,13 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     static const std::set<int32_t> known = {0,   1,   2,   -10, -11, -12, -13, -14,
                                             -15, -16, -17, -18, -19, -20, -40, -41};
     Check(known.count(status) == 1);
-    for (uint8_t c : rec.Matrix) Check(c <= 1);
+    for (uint8_t c : rec.Matrix)
+        Check(c <= 1);
     if (status >= 0) {
         const int w = rec.MatrixWidth(), h = rec.MatrixHeight();
-        for (int i = 0; i < h - 1; ++i) Check(rec.Matrix[i * w] == 1);  // column 0
-        for (int i = 0; i < w - 1; ++i) Check(rec.Matrix[i] == 1);      // row 0
+        for (int i = 0; i < h - 1; ++i)
+            Check(rec.Matrix[i * w] == 1);  // column 0
+        for (int i = 0; i < w - 1; ++i)
+            Check(rec.Matrix[i] == 1);  // row 0
     } else {
-        for (uint8_t c : rec.Matrix) Check(c == 0);
+        for (uint8_t c : rec.Matrix)
+            Check(c == 0);
     }
     // The caller's data are never changed.
     Check(std::memcmp(rec.Data.data(), rest, static_cast<size_t>(length)) == 0);
