@@ -11,46 +11,9 @@
 #include "app/Encmain.h"
 #include "app/Encryptunit.h"
 #include "app/Settings.h"
+#include "app/Windows.h"
 #include "platform/Platform.h"
 #include "platform/QtPlatform.h"
-#include "print/Codeprint.h"
-#include "render/Bmpsave.h"
-#include "render/Codeview.h"
-
-namespace {
-
-// The main window's handle on the code view window. The view opens beside the main window
-// without taking the focus from it, so typing goes on in the memo.
-class CodeView : public tavi::CodeViewWindow {
-  public:
-    CodeView(tavi::AppState& state, QWidget* mainForm, const tavi::EncParameter& first,
-             std::function<void()> onClosed)
-        : mainForm_(mainForm), form_(state.platform, state.helpFile, first, state.debugDisplay) {
-        form_.setAttribute(Qt::WA_ShowWithoutActivating);
-        QObject::connect(&form_, &tavi::TCodeViewForm::Closed, &form_,
-                         [onClosed = std::move(onClosed)] { onClosed(); });
-    }
-    void SetCode(const tavi::EncParameter& record, uint8_t valid) override {
-        form_.SetCode(record, valid);
-    }
-    void ShowView() override {
-        if (!placed_) {
-            placed_ = true;
-            const QRect main = mainForm_->frameGeometry();
-            form_.move(main.right() + 12, main.top());
-        }
-        form_.show();
-        form_.raise();
-    }
-    void CloseView() override { form_.close(); }
-
-  private:
-    QWidget* mainForm_;
-    tavi::TCodeViewForm form_;
-    bool placed_ = false;
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -77,30 +40,7 @@ int main(int argc, char* argv[]) {
     tavi::TEncMainForm mainForm(state, arguments);
     tavi::TEncryptForm encryptForm(&mainForm);
     mainForm.SetEncryptForm(&encryptForm);
-    tavi::CodeWindowHooks hooks;
-    hooks.createCodeView = [&](const tavi::EncParameter& first, std::function<void()> onClosed) {
-        return std::make_unique<CodeView>(state, &mainForm, first, std::move(onClosed));
-    };
-    hooks.openExportDialog = [&](const tavi::EncParameter& record) {
-        tavi::TBMPSaveForm dialog(platform, state.helpFile, record, &mainForm);
-        dialog.exec();
-    };
-    hooks.openPrintDialog = [&](const tavi::EncParameter& record) {
-        tavi::PrintContext context{
-            platform,
-            state.reg,
-            state.printTextFont,
-            state.cellSizeByDots,
-            state.contiguousCells,
-            state.rectangularCells,
-            state.printedFromPreview,
-            state.helpFile,
-            [&mainForm] { return mainForm.MainFontDialogFont(); },
-            [&mainForm](const QFont& font) { mainForm.PrintFontChosen(font); }};
-        tavi::TCodePrintForm dialog(&mainForm, context, record);
-        dialog.exec();
-    };
-    mainForm.SetCodeWindowHooks(std::move(hooks));
+    mainForm.SetCodeWindowHooks(tavi::MakeCodeWindowHooks(state, mainForm));
     mainForm.show();
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include "app/AppState.h"
 #include "app/Encmain.h"
 #include "app/Encryptunit.h"
+#include "app/Windows.h"
 #include "platform/IniFile.h"
 #include "print/Codeprint.h"
 
@@ -38,24 +39,14 @@ class PrintFromMainWindowTest : public QObject {
         TEncMainForm main(state, {});
         TEncryptForm encrypt(&main);
         main.SetEncryptForm(&encrypt);
-        CodeWindowHooks hooks;
+        // The program's own wiring, watched on its way to the print dialog.
+        CodeWindowHooks hooks = MakeCodeWindowHooks(state, main);
         int opened = 0;
         EncParameter handed;
-        hooks.openPrintDialog = [&](const EncParameter& record) {
+        hooks.openPrintDialog = [&, open = hooks.openPrintDialog](const EncParameter& record) {
             ++opened;
             handed = record;
-            PrintContext context{platform,
-                                 state.reg,
-                                 state.printTextFont,
-                                 state.cellSizeByDots,
-                                 state.contiguousCells,
-                                 state.rectangularCells,
-                                 state.printedFromPreview,
-                                 state.helpFile,
-                                 [&main] { return main.MainFontDialogFont(); },
-                                 [&main](const QFont& font) { main.PrintFontChosen(font); }};
-            TCodePrintForm dialog(&main, context, record);
-            dialog.exec();
+            open(record);
         };
         main.SetCodeWindowHooks(std::move(hooks));
         main.show();
