@@ -39,6 +39,7 @@
 #include "encoder/Sizing.h"
 #include "platform/Convert.h"
 #include "platform/IniFile.h"
+#include "platform/KeyFilter.h"
 #include "platform/SpinEdit.h"
 
 namespace tavi {
@@ -530,16 +531,9 @@ bool TEncMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         (watched == XCellsEdit->Edit() || watched == YCellsEdit->Edit())) {
         // FilterKeyPress: digits and control characters pass, anything else beeps.
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (!text.isEmpty()) {
-            const QChar c = text.at(0);
-            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
-            if (!digit && !control) {
-                state_.platform.Beep();
-                return true;
-            }
+        if (!NumericKeyPasses(*static_cast<QKeyEvent*>(event), false)) {
+            state_.platform.Beep();
+            return true;
         }
     }
     if (event->type() == QEvent::KeyRelease) {

@@ -7,22 +7,6 @@
 
 namespace tavi {
 
-bool NumericKeyPasses(const QKeyEvent& event, bool allowPoint) {
-    const QString text = event.text();
-    if (text.isEmpty()) {
-        return true;
-    }
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        const bool passes =
-            (c >= u'0' && c <= u'9') || c < 0x20 || c == 0x7F || (allowPoint && c == u'.');
-        if (!passes) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int32_t TruncateToInt(double v) {
     if (std::isnan(v)) {
         return 0;

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "platform/Convert.h"
+#include "platform/KeyFilter.h"
 #include "platform/Platform.h"
 #include "platform/SpinEdit.h"
 #include "render/BmpFile.h"
@@ -310,16 +311,9 @@ void TBMPSaveForm::keyReleaseEvent(QKeyEvent* event) {
 bool TBMPSaveForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched) != nullptr) {
         // FilterKeyPress: digits and control characters pass; anything else beeps.
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (!text.isEmpty()) {
-            const QChar c = text.at(0);
-            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
-            if (!digit && !control) {
-                platform_.Beep();
-                return true;
-            }
+        if (!NumericKeyPasses(*static_cast<QKeyEvent*>(event), false)) {
+            platform_.Beep();
+            return true;
         }
     }
     if (event->type() == QEvent::KeyRelease) {
