@@ -6,8 +6,6 @@
 
 namespace tavi::cli {
 
-namespace {
-
 bool ParseInt(const std::string& text, int32_t& value) {
     const char* first = text.data();
     const char* last = first + text.size();
@@ -16,6 +14,16 @@ bool ParseInt(const std::string& text, int32_t& value) {
     const auto [end, ec] = std::from_chars(first, last, value);
     return ec == std::errc() && end == last && first != last;
 }
+
+bool ParseDouble(const std::string& text, double& value) {
+    if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+namespace {
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
     if (s.size() < suffix.size())
@@ -26,15 +34,6 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
             return false;
     }
     return true;
-}
-
-// A decimal number (no exponent), finite.
-bool ParseDouble(const std::string& text, double& value) {
-    if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string::npos)
-        return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 // "A,B,..." into exactly count numbers.

@@ -69,6 +69,11 @@ struct Options {
     int32_t jobs = 0;  // worker threads; 0: one per core
 };
 
+// A whole number (an optional leading +) filling all of text.
+bool ParseInt(const std::string& text, int32_t& value);
+// A finite decimal number without exponent filling all of text.
+bool ParseDouble(const std::string& text, double& value);
+
 // Parses argv; on a usage error returns false with a message naming the problem.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "cli/Images.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
+#include "cli/Password.h"
 #include "encoder/tavi_encoder.h"
 
 namespace {
@@ -133,20 +135,11 @@ int Run(const std::vector<std::string>& args) {
     }
 
     CipherSetting cipher;
-    if (o.password) {
-        cipher = {true, *o.password};
-    } else if (o.passwordFile) {
-        std::vector<uint8_t> pw;
-        bool truncated = false;
-        if (!ReadBounded(*o.passwordFile, 4096, pw, truncated, error))
-            return Usage(error);
-        std::string text(pw.begin(), pw.end());
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        cipher = {true, truncated ? std::string(4097, 'x') : text};
-    }
+    std::optional<std::string> password;
+    if (!ResolvePassword(o.password, o.passwordFile, password, error))
+        return Usage(error);
+    if (password)
+        cipher = {true, *password};
 
     // The size of the data area in cells: both size messages at once, as the main window
     // shows them.

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libpng-dev libcairo2-dev fonts-dejavu-core
+  libpng-dev libcairo2-dev libpoppler-cpp-dev fonts-dejavu-core
   poppler-utils xvfb xauth xdg-utils
   cups cups-client printer-driver-cups-pdf
 )
