@@ -35,6 +35,7 @@
 #include "app/Encryptunit.h"
 #include "app/Optparam.h"
 #include "app/Settings.h"
+#include "app/VerifyImage.h"
 #include "encoder/Encoder.h"
 #include "encoder/Sizing.h"
 #include "platform/Convert.h"
@@ -261,6 +262,8 @@ void TEncMainForm::BuildMenusAndToolBar() {
         action("CustomTaviCodeMenu", "Pa&ramters...", [this] { CustomCodeMenuClick(); });
     EncryptMenuItem = action("EncryptMenuItem", "&Encrypt...", [this] { EncryptMenuItemClick(); });
     EncryptMenuItem->setVisible(false);
+    VerifyImageMenu = action("VerifyImageMenu", "&Verify Image...",
+                             [this] { VerifyImageFile(this, state_.platform, state_.helpFile); });
     Introduction1 = action("Introduction1", "&Introduction...", [this] { Introduction1Click(); });
     ContentsHelpMenu =
         action("ContentsHelpMenu", "&Contents...", [this] { ContentsHelpMenuClick(); });
@@ -272,6 +275,8 @@ void TEncMainForm::BuildMenusAndToolBar() {
     file->addAction(SaveTextFileMenu);
     file->addSeparator();
     file->addAction(PrintTextFileMenu);
+    file->addSeparator();
+    file->addAction(VerifyImageMenu);
     file->addSeparator();
     file->addAction(ExitFileMenu);
     QMenu* code = menuBar()->addMenu("En&code");

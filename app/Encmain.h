@@ -68,6 +68,7 @@ class TEncMainForm : public QMainWindow {
     QAction* OpenTextFileMenu;
     QAction* SaveTextFileMenu;
     QAction* PrintTextFileMenu;
+    QAction* VerifyImageMenu;  // "&Verify Image..." (app/VerifyImage.h)
     QAction* ExitFileMenu;
     QAction* MakeImageTaviCodeMenu;  // checkable; shared with MakeImageToolButton
     QAction* SaveImageTaviCodeMenu;

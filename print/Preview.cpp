@@ -21,6 +21,7 @@
 #include "print/Previewsave.h"
 #include "print/PrintJob.h"
 #include "print/PrintSupport.h"
+#include "print/Verify.h"
 #include "render/QtPainter.h"
 
 namespace tavi {
@@ -133,6 +134,7 @@ void TPreviewForm::BuildControls() {
     Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     Copy1 = action(QStringLiteral("&Copy"), "Copy1", [this] { CopySBtnClick(); });
     Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    Verify1 = action(QStringLiteral("&Verify"), "Verify1", [this] { VerifySBtnClick(); });
     ZoomIn1 = action(QStringLiteral("Zoom &In"), "ZoomIn1", [this] { ZoomInSBtnClick(); });
     ZoomIn1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     ZoomOut1 = action(QStringLiteral("Zoom &Out"), "ZoomOut1", [this] { ZoomOutSBtnClick(); });
@@ -143,6 +145,7 @@ void TPreviewForm::BuildControls() {
     print->addAction(Print1);
     print->addAction(PrinterSetup1);
     print->addAction(SavePreview1);
+    print->addAction(Verify1);
     print->addSeparator();
     print->addAction(Exit1);
     MainMenu->addMenu(QStringLiteral("&Edit"))->addAction(Copy1);
@@ -171,6 +174,8 @@ void TPreviewForm::BuildControls() {
                         [this] { BMPSaveSBtnClick(); });
     CopySBtn = speed(QStringLiteral("Copy"), QStringLiteral("Copy"), "CopySBtn",
                      [this] { CopySBtnClick(); });
+    VerifySBtn = speed(QStringLiteral("Verify"), QStringLiteral("Verify"), "VerifySBtn",
+                       [this] { VerifySBtnClick(); });
     ToolBar1->addSeparator();
     ZoomInSBtn = speed(QStringLiteral("Zoom In"), QStringLiteral("Zoom In"), "ZoomInSBtn",
                        [this] { ZoomInSBtnClick(); });
@@ -283,6 +288,10 @@ void TPreviewForm::PrinterSetupSBtnClick() {
 
 void TPreviewForm::CopySBtnClick() {
     context_.platform.SetClipboardImage(Image1->Image());
+}
+
+void TPreviewForm::VerifySBtnClick() {
+    VerifyPrintedPage(this, context_.platform, helpFile_, record_, code_);
 }
 
 void TPreviewForm::BMPSaveSBtnClick() {

@@ -68,6 +68,7 @@ class TPreviewForm : public QDialog {
     QAction* SavePreview1;
     QAction* Exit1;
     QAction* Copy1;
+    QAction* Verify1;  // "&Verify"
     QAction* ZoomIn1;
     QAction* ZoomOut1;
     QAction* Contents1;
@@ -76,6 +77,7 @@ class TPreviewForm : public QDialog {
     QToolButton* PrinterSetupSBtn;
     QToolButton* BMPSaveSBtn;
     QToolButton* CopySBtn;
+    QToolButton* VerifySBtn;
     QToolButton* ZoomInSBtn;
     QToolButton* ZoomOutSBtn;
     QToolButton* HelpSBtn;
@@ -94,6 +96,8 @@ class TPreviewForm : public QDialog {
     void PrinterSetupSBtnClick();
     void BMPSaveSBtnClick();
     void CopySBtnClick();
+    // Reads the symbol back as it will print and shows the result (print/Verify.h).
+    void VerifySBtnClick();
     void ZoomInSBtnClick();
     void ZoomOutSBtnClick();
     void Contents1Click();

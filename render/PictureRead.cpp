@@ -626,4 +626,30 @@ GreyPicture RasterizePage(const PageGeometry& page, const Box& window) {
     return out;
 }
 
+GreyPicture PrintedSymbolPicture(const EncParameter& record, const CodePrintParameter& code,
+                                 Box* window) {
+    const PageGeometry page = PrinterPageGeometry(record, code, TextPrintParameter{}, nullptr);
+    const int32_t pitch = std::max(page.PitchX, page.PitchY);
+    const Box bounds = SymbolBounds(page, 3 * std::max(pitch, 1));
+    if (window != nullptr) {
+        *window = bounds;
+    }
+    if (bounds.Empty()) {
+        return {};
+    }
+    GreyPicture picture = RasterizePage(page, bounds);
+    const Box printable{0, 0, code.PrintableWidthDots, code.PrintableHeightDots};
+    for (int32_t y = 0; y < picture.Height; ++y) {
+        const int64_t dy = int64_t(y) + bounds.T;
+        uint8_t* row = picture.Pixels.data() + size_t(y) * picture.Width;
+        for (int32_t x = 0; x < picture.Width; ++x) {
+            const int64_t dx = int64_t(x) + bounds.L;
+            if (dx < printable.L || dx >= printable.R || dy < printable.T || dy >= printable.B) {
+                row[x] = 255;
+            }
+        }
+    }
+    return picture;
+}
+
 }  // namespace tavi

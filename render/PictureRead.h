@@ -53,4 +53,12 @@ GreyPicture RasterizePage(const PageGeometry& page, const Box& window);
 // The box the symbol's shapes of page cover, grown by margin dots on every side.
 Box SymbolBounds(const PageGeometry& page, int32_t margin);
 
+// The symbol of one printed page as the printer puts it on paper: the shapes of
+// PrinterPageGeometry (printer dots, ink spread, round or joined cells), one pixel per dot,
+// with a white margin of three cells around it; dots outside the printable area stay white,
+// as the printer cannot reach them. Sets window (when given) to the dots the picture shows. An
+// empty picture when the record holds no symbol or the picture would be too large.
+GreyPicture PrintedSymbolPicture(const EncParameter& record, const CodePrintParameter& code,
+                                 Box* window = nullptr);
+
 }  // namespace tavi
