@@ -38,14 +38,16 @@ struct Cells {
     size_t Index(int x, int y) const {
         return static_cast<size_t>(m.height - 1 - y) * m.width + static_cast<size_t>(x);
     }
-    uint16_t Codeword(int i, int j, bool& erased) const {
+    // The codeword of character (i, j); erasedBits gets a bit set for every unreadable cell.
+    uint16_t Codeword(int i, int j, unsigned& erasedBits) const {
         uint16_t v = 0;
-        erased = false;
+        erasedBits = 0;
         for (int k = 0; k < 9; ++k) {
             const int x = BitColumn(i, k), y = BitRow(j, k);
             if (Dark(x, y))
                 v = static_cast<uint16_t>(v | (1u << k));
-            erased = erased || Erased(x, y);
+            if (Erased(x, y))
+                erasedBits |= 1u << k;
         }
         return v;
     }
@@ -64,13 +66,13 @@ std::string ReadHeader(const Cells& cells, int X, Header& h) {
     uint8_t erased[18] = {};
     for (int n = 0; n < count; ++n) {
         const CharacterPos c = HeaderCharacter(X, n);
-        bool e = false;
+        unsigned e = 0;
         const uint16_t v = cells.Codeword(c.i, c.j, e);
         for (int k = 0; k < 9; ++k) {
             const HeaderBit src = HeaderBitSource(large, n, k);
             nibble[src.nibble] =
                 static_cast<uint8_t>(nibble[src.nibble] | (((v >> k) & 1) << src.bit));
-            if (e)
+            if ((e >> k) & 1)
                 erased[src.nibble] = 1;
         }
     }
@@ -153,9 +155,9 @@ DecodeResult DecodeMatrix(const CellMatrix& matrix, const DecodeOptions& options
     {
         int p = 0;
         ForEachStreamCharacter(X, Y, N, [&](int i, int j) {
-            bool e = false;
+            unsigned e = 0;
             stream[p] = cells.Codeword(i, j, e);
-            streamErased[p++] = e ? 1 : 0;
+            streamErased[p++] = e != 0 ? 1 : 0;
         });
     }
 

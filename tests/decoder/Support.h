@@ -84,3 +84,66 @@ inline int MaxBytes(int x, int y, const OptParameter& o) {
 }
 
 }  // namespace tavi::test
+
+#include <array>
+
+#include "encoder/Matrix.h"
+#include "encoder/Message.h"
+#include "encoder/ReedSolomon.h"
+
+namespace tavi::test {
+
+// Index in a CellMatrix (top row first) of column x, row y (row 0 at the bottom).
+inline size_t CellIndex(const decode::CellMatrix& m, int x, int y) {
+    return static_cast<size_t>(m.height - 1 - y) * m.width + x;
+}
+
+// The nine cells of character (i, j), bit k at [k].
+inline std::array<size_t, 9> CharacterCells(const decode::CellMatrix& m, int i, int j) {
+    std::array<size_t, 9> cells{};
+    for (int k = 0; k < 9; ++k)
+        cells[k] = CellIndex(m, BitColumn(i, k), BitRow(j, k));
+    return cells;
+}
+
+// Where the stream codewords lie and which block each belongs to.
+struct StreamLayout {
+    std::vector<std::array<size_t, 9>> cells;  // per stream position
+    std::vector<uint8_t> owner;                // block of each position
+    std::vector<std::vector<int>> positions;   // per block, its positions in order
+};
+
+inline StreamLayout LayoutOf(const decode::CellMatrix& m, int x, int y) {
+    StreamLayout l;
+    const int dbcnt = x <= 15 ? 4 : 8;
+    const int n = x * y - dbcnt;
+    const int blocks = (n + 510) / 511;
+    ForEachStreamCharacter(x, y, n,
+                           [&](int i, int j) { l.cells.push_back(CharacterCells(m, i, j)); });
+    l.owner.resize(static_cast<size_t>(n));
+    AssignPositions(blocks, n, l.owner.data());
+    l.positions.resize(static_cast<size_t>(blocks));
+    for (int p = 0; p < n; ++p)
+        l.positions[l.owner[p]].push_back(p);
+    return l;
+}
+
+// Changes codeword p by a random non-zero pattern of its cells.
+inline void Garble(decode::CellMatrix& m, const StreamLayout& l, int p, std::mt19937& rng) {
+    const unsigned pattern = 1 + rng() % 511;
+    for (int k = 0; k < 9; ++k) {
+        if ((pattern >> k) & 1)
+            m.dark[l.cells[p][k]] ^= 1;
+    }
+}
+
+// Marks codeword p unreadable, with random cell values.
+inline void Erase(decode::CellMatrix& m, const StreamLayout& l, int p, std::mt19937& rng) {
+    if (m.erased.empty())
+        m.erased.assign(m.dark.size(), 0);
+    const size_t k = rng() % 9;
+    m.erased[l.cells[p][k]] = 1;
+    m.dark[l.cells[p][k]] = static_cast<uint8_t>(rng() & 1);
+}
+
+}  // namespace tavi::test
