@@ -17,14 +17,6 @@ CellMatrix FromEncoderMatrix(const std::uint8_t* cells, int width, int height) {
     return m;
 }
 
-DecodeResult DecodeMatrix(const CellMatrix& matrix, const DecodeOptions&) {
-    DecodeResult r;
-    r.status = kNotImplemented;
-    r.message = "not implemented";
-    r.matrix = matrix;
-    return r;
-}
-
 DecodeResult DecodeImage(const GreyImage&, const DecodeOptions&) {
     DecodeResult r;
     r.status = kNotImplemented;

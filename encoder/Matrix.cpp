@@ -13,7 +13,7 @@ inline uint8_t& Cell(WorkMatrix& work, int x, int y) {
 void DrawCharacter(WorkMatrix& work, int i, int j, uint16_t codeword) {
     for (int k = 0; k < 9; ++k) {
         if ((codeword >> k) & 1)
-            Cell(work, 4 + 3 * i - k % 3, 4 + 3 * j - k / 3) = 1;
+            Cell(work, BitColumn(i, k), BitRow(j, k)) = 1;
     }
 }
 
@@ -39,16 +39,10 @@ void DrawFrame(WorkMatrix& work, int32_t X, int32_t Y) {
 }
 
 void DrawHeader(WorkMatrix& work, int32_t X, const std::array<uint16_t, 8>& h) {
-    if (X <= 15) {
-        DrawCharacter(work, 0, 0, h[2]);
-        DrawCharacter(work, 1, 0, h[3]);
-        DrawCharacter(work, 0, 1, h[1]);
-        DrawCharacter(work, 1, 1, h[0]);
-        return;
-    }
-    for (int i = 0; i < 4; ++i) {
-        DrawCharacter(work, i, 0, h[7 - i]);
-        DrawCharacter(work, i, 1, h[3 - i]);
+    const int count = X <= 15 ? 4 : 8;
+    for (int n = 0; n < count; ++n) {
+        const CharacterPos c = HeaderCharacter(X, n);
+        DrawCharacter(work, c.i, c.j, h[n]);
     }
 }
 
@@ -58,33 +52,13 @@ void PlaceCodewords(WorkMatrix& work, int32_t X, int32_t Y, const uint16_t* stre
     constexpr std::array<int, 9> kBitOffset = {0,  -kMaxCells,     -2 * kMaxCells,
                                                -1, -kMaxCells - 1, -2 * kMaxCells - 1,
                                                -2, -kMaxCells - 2, -2 * kMaxCells - 2};
-    const int w = X <= 15 ? 2 : 4;
-    int i = X - 1, j = Y - 1, d = -1;
-    for (int32_t n = 0; n < N; ++n) {
-        if (i == -1) {
-            if (j == 2) {
-                i = w;
-                j = 1;
-            } else {
-                i = 0;
-                j -= 1;
-            }
-            d = 1;
-        } else if (i == w - 1 && j == 1) {
-            i = w;
-            j = 0;
-            d = 1;
-        } else if (i == X) {
-            i = X - 1;
-            j -= 1;
-            d = -1;
-        }
+    int32_t n = 0;
+    ForEachStreamCharacter(X, Y, N, [&](int i, int j) {
         uint8_t* corner = work.data() + (4 + 3 * i) * kMaxCells + (4 + 3 * j);
-        const uint16_t codeword = stream[n];
+        const uint16_t codeword = stream[n++];
         for (int k = 0; k < 9; ++k)
             corner[kBitOffset[k]] = static_cast<uint8_t>((codeword >> k) & 1);
-        i += d;
-    }
+    });
 }
 
 }  // namespace tavi

@@ -114,6 +114,11 @@ int BuildHeader(int32_t X, int32_t Y, int32_t rslen, int32_t prsi, std::array<ui
     return 8;
 }
 
+HeaderBit HeaderBitSource(bool large, int h, int k) {
+    const BitSource src = (large ? kLargeLayout : kSmallLayout)[h][8 - k];
+    return {src.nibble, src.bit};
+}
+
 uint16_t ParameterCountCodeword(int32_t prsi) {
     const auto bit = [&](int k) { return (prsi >> k) & 1; };
     return static_cast<uint16_t>(1 + 4 * bit(0) + 32 * bit(1) + 256 * bit(2) + 128 * bit(3) +

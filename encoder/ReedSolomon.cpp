@@ -179,6 +179,15 @@ const uint16_t* CachedGenerator(int m) {
     return gen.data();
 }
 
+void AssignPositions(int blocks, int N, uint8_t* owner) {
+    for (int p = 0, t = 0; p < N; ++p) {
+        while (kBlockAssignment[t] >= blocks)
+            t = (t + 1) & 127;
+        owner[p] = kBlockAssignment[t];
+        t = (t + 1) & 127;
+    }
+}
+
 void ProtectStream(int rslen, int blocks, int K, uint16_t* stream,
                    std::array<int32_t, kMaxBlocks>& blockWords) {
     blockWords.fill(0);
@@ -187,12 +196,9 @@ void ProtectStream(int rslen, int blocks, int K, uint16_t* stream,
     uint8_t owner[kMaxCodewords];
     int length[kMaxBlocks] = {};
     int messageCount[kMaxBlocks] = {};
-    for (int p = 0, t = 0; p < N; ++p) {
-        while (kBlockAssignment[t] >= blocks)
-            t = (t + 1) & 127;
-        const uint8_t b = kBlockAssignment[t];
-        t = (t + 1) & 127;
-        owner[p] = b;
+    AssignPositions(blocks, N, owner);
+    for (int p = 0; p < N; ++p) {
+        const uint8_t b = owner[p];
         ++length[b];
         if (p < K)
             ++messageCount[b];

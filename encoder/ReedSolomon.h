@@ -37,6 +37,10 @@ void BlockCode(int n, int m, uint16_t* block);
 // The same with the generator of m check codewords given.
 void BlockCode(int n, int m, const uint16_t* gen, uint16_t* block);
 
+// Block of each of the N stream positions (owner[p]) for B blocks: the assignment table walked
+// cyclically from entry 0, entries of B or more skipped.
+void AssignPositions(int blocks, int N, uint8_t* owner);
+
 // Protects the K message codewords in stream[0..K) in place: fills stream[K..N) with the check
 // codewords of B blocks, N = K + B * rslen. blockWords receives, per block, its length in the
 // low 16 bits and its check count in the high 16 bits (0 for blocks that do not exist).

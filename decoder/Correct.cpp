@@ -1,0 +1,260 @@
+#include "decoder/Correct.h"
+
+#include <algorithm>
+#include <array>
+
+#include "encoder/Galois.h"
+#include "encoder/ReedSolomon.h"
+
+namespace tavi::decode {
+
+namespace {
+
+// Field operations over the encoder's tables, for GF(512) and GF(16) alike.
+template <class Field>
+struct Ops {
+    const Field& f;
+    int order() const { return Field::kOrder; }
+    uint16_t mul(uint16_t a, uint16_t b) const { return f.Mul(a, b); }
+    uint16_t pow(int i) const {
+        i %= Field::kOrder;
+        if (i < 0)
+            i += Field::kOrder;
+        return f.antilog[i];
+    }
+    uint16_t inv(uint16_t a) const { return f.antilog[Field::kOrder - f.log[a]]; }
+    int log(uint16_t a) const { return f.log[a]; }
+};
+
+constexpr int kMaxChecks = kMaxBlockLength;
+
+// Decodes the received word with syndromes synd[0..m) taken at alpha^(first + j), whose
+// coefficients sit at the powers 0..span-1 (span <= order). erasedPower lists the powers of the
+// marked positions. On success fills power[] and value[] with the corrections (count returned
+// through the result), else ok = false.
+template <class F>
+bool SolveErrata(const Ops<F>& ops, int m, int first, const uint16_t* synd, int span,
+                 const int* erasedPower, int f, int* power, uint16_t* value, int& count) {
+    if (f > m)
+        return false;
+    // Errata locator Lambda(x), started from the erasure locator prod (1 - alpha^p x).
+    std::array<uint16_t, kMaxChecks + 2> lambda{}, prev{}, next{};
+    lambda[0] = 1;
+    int deg = 0;
+    for (int e = 0; e < f; ++e) {
+        const uint16_t xk = ops.pow(erasedPower[e]);
+        for (int j = deg + 1; j > 0; --j)
+            lambda[j] ^= ops.mul(lambda[j - 1], xk);
+        ++deg;
+    }
+    prev = lambda;  // B(x)
+    int L = f;
+    for (int k = f; k < m; ++k) {
+        uint16_t delta = 0;
+        for (int j = 0; j <= L && j <= k; ++j)
+            delta ^= ops.mul(lambda[j], synd[k - j]);
+        // B(x) <- x B(x)
+        for (int j = m; j > 0; --j)
+            prev[j] = prev[j - 1];
+        prev[0] = 0;
+        if (delta == 0)
+            continue;
+        for (int j = 0; j <= m; ++j)
+            next[j] = lambda[j] ^ ops.mul(delta, prev[j]);
+        if (2 * L <= k + f) {
+            const uint16_t inv = ops.inv(delta);
+            for (int j = 0; j <= m; ++j)
+                prev[j] = ops.mul(lambda[j], inv);
+            L = k + 1 + f - L;
+        }
+        lambda = next;
+    }
+    int top = m;
+    while (top > 0 && lambda[top] == 0)
+        --top;
+    if (top != L || 2 * (L - f) + f > m)
+        return false;
+
+    // Chien search over the powers the word occupies.
+    // term[j] = lambda_j alpha^(-p j), stepped by alpha^-j from one power to the next.
+    count = 0;
+    std::array<uint16_t, kMaxChecks + 2> term{}, step{};
+    for (int j = 0; j <= L; ++j) {
+        term[j] = lambda[j];
+        step[j] = ops.pow(-j);
+    }
+    for (int p = 0; p < span && count <= L; ++p) {
+        uint16_t sum = 0;
+        for (int j = 0; j <= L; ++j) {
+            sum ^= term[j];
+            term[j] = ops.mul(term[j], step[j]);
+        }
+        if (sum == 0)
+            power[count++] = p;
+    }
+    if (count != L)
+        return false;
+
+    // Omega(x) = S(x) Lambda(x) mod x^m.
+    std::array<uint16_t, kMaxChecks + 1> omega{};
+    for (int i = 0; i < m; ++i) {
+        uint16_t acc = 0;
+        for (int j = 0; j <= std::min(i, L); ++j)
+            acc ^= ops.mul(lambda[j], synd[i - j]);
+        omega[i] = acc;
+    }
+    for (int c = 0; c < count; ++c) {
+        const int p = power[c];
+        const int xinv = ops.order() - p;
+        uint16_t num = 0;
+        for (int i = 0; i < m; ++i)
+            num ^= ops.mul(omega[i], ops.pow(xinv * i));
+        // Formal derivative: the odd terms.
+        uint16_t den = 0;
+        for (int j = 1; j <= L; j += 2)
+            den ^= ops.mul(lambda[j], ops.pow(xinv * (j - 1)));
+        if (den == 0)
+            return false;
+        // e = X^(1 - first) Omega(X^-1) / Lambda'(X^-1)
+        value[c] = ops.mul(ops.mul(num, ops.inv(den)), ops.pow(p * (1 - first)));
+    }
+    return true;
+}
+
+}  // namespace
+
+Correction CorrectBlock(int n, int m, uint16_t* block, const uint8_t* erased) {
+    Correction r;
+    if (n <= 0 || n > kMaxBlockLength || m < 0 || m > n)
+        return r;
+    int f = 0;
+    for (int t = 0; t < n; ++t)
+        f += erased[t] ? 1 : 0;
+    if (m == 0) {
+        r.ok = f == 0;  // nothing to check against: an unreadable codeword cannot be restored
+        return r;
+    }
+
+    // Remainder of the received word by the generator, from the encoder's division: the
+    // remainder of the message part plus the received checks. Zero means a codeword.
+    uint16_t work[kMaxBlockLength];
+    std::copy(block, block + n, work);
+    BlockCode(n, m, CachedGenerator(m), work);
+    uint16_t rem[kMaxBlockLength];  // rem[i]: coefficient of x^i
+    bool clean = true;
+    for (int i = 0; i < m; ++i) {
+        rem[i] = work[n - 1 - i] ^ block[n - 1 - i];
+        clean = clean && rem[i] == 0;
+    }
+    r.erasures = f;
+    if (clean) {
+        r.ok = true;
+        return r;
+    }
+
+    const Ops<GF512> ops{kGF512};
+    const int first = 256 - m / 2;
+    uint16_t synd[kMaxChecks];
+    for (int j = 0; j < m; ++j) {
+        // rem(alpha^(first + j)) by Horner from the highest power.
+        const uint16_t a = ops.pow(first + j);
+        uint16_t acc = 0;
+        for (int i = m - 1; i >= 0; --i)
+            acc = static_cast<uint16_t>(ops.mul(acc, a) ^ rem[i]);
+        synd[j] = acc;
+    }
+
+    // Powers of the marked positions; in a block of 512 the first and last share power 0.
+    const int span = std::min(n, GF512::kOrder);
+    int erasedPower[kMaxBlockLength];
+    int fp = 0;
+    bool firstMarked = false, lastMarked = false;
+    for (int t = 0; t < n; ++t) {
+        if (!erased[t])
+            continue;
+        const int p = (n - 1 - t) % GF512::kOrder;
+        if (n == kMaxBlockLength && t == 0) {
+            firstMarked = true;
+            if (erased[n - 1])
+                continue;  // the same locator as the last codeword, listed once
+        }
+        if (n == kMaxBlockLength && t == n - 1)
+            lastMarked = true;
+        erasedPower[fp++] = p;
+    }
+    int power[kMaxChecks + 1];
+    uint16_t value[kMaxChecks + 1];
+    int count = 0;
+    if (!SolveErrata(ops, m, first, synd, span, erasedPower, fp, power, value, count))
+        return r;
+
+    int errors = 0;
+    for (int c = 0; c < count; ++c) {
+        const int p = power[c];
+        int t = n - 1 - p;
+        if (value[c] == 0)
+            continue;
+        if (n == kMaxBlockLength && p == 0) {
+            // The first (x^511) or the last (x^0) codeword: an erasure mark decides.
+            if (firstMarked && !lastMarked) {
+                t = 0;
+            } else if (!(lastMarked && !firstMarked)) {
+                r.ambiguous = true;
+                r.ambiguousValue = value[c];
+                ++errors;
+                continue;
+            }
+        }
+        if (!erased[t])
+            ++errors;
+        block[t] ^= value[c];
+    }
+    r.errors = errors;
+    r.ok = true;
+    return r;
+}
+
+Correction CorrectHeaderCode(int m, uint8_t* nibble, const uint8_t* erased) {
+    Correction r;
+    const Ops<GF16> ops{kGF16};
+    uint16_t synd[6];
+    bool clean = true;
+    for (int j = 0; j < m; ++j) {
+        const uint16_t a = ops.pow(j);
+        uint16_t acc = 0;
+        for (int t = 0; t < 9; ++t)
+            acc = static_cast<uint16_t>(ops.mul(acc, a) ^ (nibble[t] & 15));
+        synd[j] = acc;
+        clean = clean && acc == 0;
+    }
+    int erasedPower[9];
+    int f = 0;
+    for (int t = 0; t < 9; ++t) {
+        if (erased[t])
+            erasedPower[f++] = 8 - t;
+    }
+    r.erasures = f;
+    if (clean) {
+        r.ok = true;
+        return r;
+    }
+    if (f > m)
+        return r;
+    int power[8];
+    uint16_t value[8];
+    int count = 0;
+    if (!SolveErrata(ops, m, 0, synd, 9, erasedPower, f, power, value, count))
+        return r;
+    for (int c = 0; c < count; ++c) {
+        const int t = 8 - power[c];
+        if (value[c] == 0)
+            continue;
+        if (!erased[t])
+            ++r.errors;
+        nibble[t] = static_cast<uint8_t>(nibble[t] ^ value[c]);
+    }
+    r.ok = true;
+    return r;
+}
+
+}  // namespace tavi::decode
