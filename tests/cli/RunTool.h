@@ -1,4 +1,5 @@
-// Runs the built tavi-encode as a user would, in a scratch folder, capturing its output.
+// Runs the built tavi-encode and tavi-decode as a user would, in a scratch folder, capturing
+// their output.
 #pragma once
 
 #include <sys/wait.h>
@@ -50,10 +51,11 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& content
     std::ofstream(p, std::ios::binary) << content;
 }
 
-// stdinFile empty: standard input is /dev/null.
-inline RunResult RunEncoder(const ScratchDir& dir, const std::vector<std::string>& args,
+// Runs exe with args in dir; stdinFile empty: standard input is /dev/null.
+inline RunResult RunProgram(const std::string& exe, const ScratchDir& dir,
+                            const std::vector<std::string>& args,
                             const std::string& stdinFile = "") {
-    std::string cmd = "cd " + Quote(dir.path().string()) + " && " + Quote(TAVI_ENCODE_EXE);
+    std::string cmd = "cd " + Quote(dir.path().string()) + " && " + Quote(exe);
     for (const auto& a : args)
         cmd += " " + Quote(a);
     cmd += " <" + Quote(stdinFile.empty() ? "/dev/null" : stdinFile);
@@ -67,5 +69,17 @@ inline RunResult RunEncoder(const ScratchDir& dir, const std::vector<std::string
     std::filesystem::remove(dir / ".err");
     return r;
 }
+
+inline RunResult RunEncoder(const ScratchDir& dir, const std::vector<std::string>& args,
+                            const std::string& stdinFile = "") {
+    return RunProgram(TAVI_ENCODE_EXE, dir, args, stdinFile);
+}
+
+#ifdef TAVI_DECODE_EXE
+inline RunResult RunDecoder(const ScratchDir& dir, const std::vector<std::string>& args,
+                            const std::string& stdinFile = "") {
+    return RunProgram(TAVI_DECODE_EXE, dir, args, stdinFile);
+}
+#endif
 
 }  // namespace tavi::test
