@@ -137,8 +137,9 @@ TEST(DecodeCli, GradeMinimumFailsALowContrastPrint) {
         const auto r = RunDecoder(dir, {"--grade-min", c.grade, "grey.pgm"});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_EQ(r.out, "label 0042");  // a low grade still reads
-        if (c.exitCode == 1)
+        if (c.exitCode == 1) {
             EXPECT_NE(r.err.find("is below the minimum"), std::string::npos) << r.err;
+        }
     }
 }
 
