@@ -17,11 +17,4 @@ CellMatrix FromEncoderMatrix(const std::uint8_t* cells, int width, int height) {
     return m;
 }
 
-DecodeResult DecodeImage(const GreyImage&, const DecodeOptions&) {
-    DecodeResult r;
-    r.status = kNotImplemented;
-    r.message = "not implemented";
-    return r;
-}
-
 }  // namespace tavi::decode

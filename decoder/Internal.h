@@ -36,3 +36,18 @@ std::string ParseMessage(const std::uint16_t* message, int X, int Y, int rslen, 
                          const DecodeOptions& options, ParsedMessage& out);
 
 }  // namespace tavi::decode
+
+namespace tavi {
+struct SymbolParams;
+}
+
+namespace tavi::decode {
+
+// Grades the print from the sampled grey values of r.matrix. For a decoded symbol, params and
+// bytes (the data as the symbol carries them) rebuild the symbol's own cells to compare with.
+void GradeQuality(DecodeResult& r, const SymbolParams* params, const std::uint8_t* bytes);
+
+// Adds the axial and grid nonuniformity from the corners found in a picture.
+void GradeGeometry(DecodeResult& r);
+
+}  // namespace tavi::decode

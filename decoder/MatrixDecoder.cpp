@@ -9,6 +9,7 @@
 #include "decoder/Internal.h"
 #include "decoder/tavi_decoder.h"
 #include "encoder/Cipher.h"
+#include "encoder/Encoder.h"
 #include "encoder/Matrix.h"
 #include "encoder/Message.h"
 #include "encoder/ReedSolomon.h"
@@ -27,6 +28,9 @@ DecodeResult Fail(DecodeResult& r, int status, std::string message) {
     r.status = status;
     r.message = std::move(message);
     r.data.clear();
+    // A matrix of a symbol's size is graded even when it does not decode.
+    if (status != kBadFrame && status != kBadOptions)
+        GradeQuality(r, nullptr, nullptr);
     return std::move(r);
 }
 
@@ -258,6 +262,21 @@ DecodeResult DecodeMatrix(const CellMatrix& matrix, const DecodeOptions& options
     r.tt = parsed.tt;
     r.c = parsed.c;
     r.data = std::move(parsed.data);
+    r.status = kDecoded;
+    if (!matrix.grey.empty()) {
+        SymbolParams s;
+        s.X = X;
+        s.Y = Y;
+        s.XYR = r.xyr ? 1 : 0;
+        s.Z = r.z.value_or(kAbsent);
+        s.L = r.l.value_or(kAbsent);
+        s.G = r.g.value_or(kAbsent);
+        s.Tn = r.tn.value_or(kAbsent);
+        s.Tt = r.tt.value_or(kAbsent);
+        s.CL = options.cl;
+        s.C = r.c;
+        GradeQuality(r, &s, r.data.data());
+    }
     if (options.password) {
         Encipher(r.data.data(), static_cast<int32_t>(r.data.size()), *options.password);
         const uint8_t mask = static_cast<uint8_t>((1u << options.cl) - 1);

@@ -1,0 +1,577 @@
+// Image to matrix: binarise, find the frame, fit its corners and the perspective, count the
+// clock cells, sample every cell, and hand the matrix to the matrix reader.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
+
+#include "decoder/Geometry2D.h"
+#include "decoder/Internal.h"
+#include "decoder/tavi_decoder.h"
+#include "encoder/Geometry.h"
+
+namespace tavi::decode {
+
+namespace {
+
+constexpr int64_t kMaxPixels = int64_t{1} << 26;  // 64 million: a 600 dpi A3 page
+constexpr int kMinCells = 12;                      // the smallest symbol's side
+constexpr int kMaxSide = 192;
+
+// The picture with light/dark as read: 0 black .. 255 white, optionally inverted.
+struct Picture {
+    int w = 0, h = 0;
+    const uint8_t* px = nullptr;
+    bool inverted = false;
+    double At(int x, int y) const {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        const double v = px[static_cast<size_t>(y) * w + x];
+        return inverted ? 255.0 - v : v;
+    }
+    // Bilinear value at a point in pixel coordinates (pixel (i, j) covers [i, i+1) x [j, j+1)).
+    double Sample(double x, double y) const {
+        const double fx = x - 0.5, fy = y - 0.5;
+        const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+        const double ax = fx - ix, ay = fy - iy;
+        return (At(ix, iy) * (1 - ax) + At(ix + 1, iy) * ax) * (1 - ay) +
+               (At(ix, iy + 1) * (1 - ax) + At(ix + 1, iy + 1) * ax) * ay;
+    }
+};
+
+// Otsu's split of a histogram, placed midway between the means of its two classes.
+int Otsu(const std::array<int64_t, 256>& hist) {
+    int64_t total = 0;
+    double sum = 0;
+    for (int i = 0; i < 256; ++i) {
+        total += hist[i];
+        sum += static_cast<double>(i) * hist[i];
+    }
+    double sumB = 0, best = -1;
+    int64_t wB = 0;
+    int t = 127;
+    for (int i = 0; i < 256; ++i) {
+        wB += hist[i];
+        if (wB == 0)
+            continue;
+        const int64_t wF = total - wB;
+        if (wF == 0)
+            break;
+        sumB += static_cast<double>(i) * hist[i];
+        const double mB = sumB / wB, mF = (sum - sumB) / wF;
+        const double between = static_cast<double>(wB) * wF * (mB - mF) * (mB - mF);
+        if (between > best) {
+            best = between;
+            t = static_cast<int>((mB + mF) / 2);
+        }
+    }
+    return t;
+}
+
+// Dark mask: 1 where a pixel is darker than the threshold. Global: Otsu over the picture.
+// Local: the mean of a square window around the pixel, less a small margin, where the window
+// shows enough contrast; elsewhere the global threshold.
+std::vector<uint8_t> Binarise(const Picture& p, bool local, int& globalThreshold) {
+    std::array<int64_t, 256> hist{};
+    for (int64_t i = 0; i < static_cast<int64_t>(p.w) * p.h; ++i)
+        ++hist[p.px[i]];
+    int t = Otsu(hist);
+    if (p.inverted)
+        t = 255 - t;
+    globalThreshold = t;
+    std::vector<uint8_t> mask(static_cast<size_t>(p.w) * p.h);
+    if (!local) {
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                mask[static_cast<size_t>(y) * p.w + x] = p.At(x, y) <= t;
+        return mask;
+    }
+    // Integral image of the (possibly inverted) values.
+    const int W = p.w + 1;
+    std::vector<int64_t> sum(static_cast<size_t>(W) * (p.h + 1), 0);
+    for (int y = 0; y < p.h; ++y) {
+        int64_t row = 0;
+        for (int x = 0; x < p.w; ++x) {
+            row += static_cast<int64_t>(p.At(x, y));
+            sum[static_cast<size_t>(y + 1) * W + x + 1] = sum[static_cast<size_t>(y) * W + x + 1] + row;
+        }
+    }
+    const int r = std::max(4, std::min(p.w, p.h) / 16);
+    for (int y = 0; y < p.h; ++y) {
+        const int y0 = std::max(0, y - r), y1 = std::min(p.h, y + r + 1);
+        for (int x = 0; x < p.w; ++x) {
+            const int x0 = std::max(0, x - r), x1 = std::min(p.w, x + r + 1);
+            const int64_t s = sum[static_cast<size_t>(y1) * W + x1] - sum[static_cast<size_t>(y0) * W + x1] -
+                              sum[static_cast<size_t>(y1) * W + x0] + sum[static_cast<size_t>(y0) * W + x0];
+            const double mean = static_cast<double>(s) / ((x1 - x0) * (y1 - y0));
+            mask[static_cast<size_t>(y) * p.w + x] = p.At(x, y) < mean - 4.0;
+        }
+    }
+    return mask;
+}
+
+struct Component {
+    int minX, minY, maxX, maxY;
+    int64_t pixels;
+    std::vector<PointF> hull;
+};
+
+// Cross product of (b - a) and (c - a).
+double Cross(PointF a, PointF b, PointF c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+std::vector<PointF> ConvexHull(std::vector<PointF> pts) {
+    std::sort(pts.begin(), pts.end(),
+              [](PointF a, PointF b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (pts.size() < 3)
+        return pts;
+    std::vector<PointF> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0)
+            --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && Cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0)
+            --k;
+        hull[k++] = pts[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// 8-connected components of the mask large enough to be a symbol, largest first. Each keeps the
+// convex hull of its pixels' outer corners.
+std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h) {
+    std::vector<int32_t> label(mask.size(), -1);
+    std::vector<Component> found;
+    std::vector<int32_t> stack;
+    const int minSide = std::max(kMinCells / 2, 6);
+    for (int64_t start = 0; start < static_cast<int64_t>(mask.size()); ++start) {
+        if (!mask[start] || label[start] >= 0)
+            continue;
+        Component c{w, h, -1, -1, 0, {}};
+        std::vector<PointF> edge;
+        stack.assign(1, static_cast<int32_t>(start));
+        label[start] = static_cast<int32_t>(found.size());
+        while (!stack.empty()) {
+            const int32_t i = stack.back();
+            stack.pop_back();
+            const int x = i % w, y = i / w;
+            c.minX = std::min(c.minX, x);
+            c.maxX = std::max(c.maxX, x);
+            c.minY = std::min(c.minY, y);
+            c.maxY = std::max(c.maxY, y);
+            ++c.pixels;
+            bool border = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                        border = true;
+                        continue;
+                    }
+                    const int32_t j = ny * w + nx;
+                    if (!mask[j]) {
+                        border = true;
+                    } else if (label[j] < 0) {
+                        label[j] = label[i];
+                        stack.push_back(j);
+                    }
+                }
+            }
+            if (border) {
+                edge.push_back({static_cast<double>(x), static_cast<double>(y)});
+                edge.push_back({x + 1.0, static_cast<double>(y)});
+                edge.push_back({static_cast<double>(x), y + 1.0});
+                edge.push_back({x + 1.0, y + 1.0});
+            }
+        }
+        if (c.maxX - c.minX + 1 >= minSide && c.maxY - c.minY + 1 >= minSide) {
+            c.hull = ConvexHull(std::move(edge));
+            found.push_back(std::move(c));
+        } else {
+            found.push_back(Component{0, 0, -1, -1, 0, {}});
+        }
+    }
+    std::vector<Component> big;
+    for (auto& c : found) {
+        if (c.maxX >= 0 && c.hull.size() >= 4)
+            big.push_back(std::move(c));
+    }
+    std::sort(big.begin(), big.end(), [](const Component& a, const Component& b) {
+        return int64_t{a.maxX - a.minX + 1} * (a.maxY - a.minY + 1) >
+               int64_t{b.maxX - b.minX + 1} * (b.maxY - b.minY + 1);
+    });
+    if (big.size() > 4)
+        big.resize(4);
+    return big;
+}
+
+// The four corners of a convex hull: the two ends of its longest diagonal and the points
+// farthest from it on either side, in hull order.
+bool QuadOf(const std::vector<PointF>& hull, std::array<PointF, 4>& q) {
+    const size_t n = hull.size();
+    size_t a = 0, b = 0;
+    double best = -1;
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
+            const double d = Distance(hull[i], hull[j]);
+            if (d > best) {
+                best = d;
+                a = i;
+                b = j;
+            }
+        }
+    }
+    size_t c = a, d = a;
+    double left = 0, right = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double s = Cross(hull[a], hull[b], hull[i]);
+        if (s > left) {
+            left = s;
+            c = i;
+        }
+        if (-s > right) {
+            right = -s;
+            d = i;
+        }
+    }
+    if (left <= 0 || right <= 0)
+        return false;
+    // Hull order: a, then whichever of c, d lies between a and b going forward.
+    const auto between = [&](size_t from, size_t to, size_t x) {
+        return from < to ? (x > from && x < to) : (x > from || x < to);
+    };
+    if (between(a, b, c))
+        q = {hull[a], hull[c], hull[b], hull[d]};
+    else
+        q = {hull[a], hull[d], hull[b], hull[c]};
+    return true;
+}
+
+// Moves each side of the quadrilateral onto the picture's edge: edge points found across the
+// side at the threshold crossing, a least-squares line through them (one round of outlier
+// rejection), and the corners as the lines' crossings.
+bool RefineQuad(const Picture& p, double threshold, std::array<PointF, 4>& q) {
+    std::array<Line, 4> lines;
+    const double cx = (q[0].x + q[1].x + q[2].x + q[3].x) / 4;
+    const double cy = (q[0].y + q[1].y + q[2].y + q[3].y) / 4;
+    for (int s = 0; s < 4; ++s) {
+        const PointF a = q[s], b = q[(s + 1) % 4];
+        const double len = Distance(a, b);
+        if (len < 4)
+            return false;
+        double nx = -(b.y - a.y) / len, ny = (b.x - a.x) / len;  // unit normal
+        const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        if (nx * (mid.x - cx) + ny * (mid.y - cy) < 0) {  // outward
+            nx = -nx;
+            ny = -ny;
+        }
+        const double reach = std::clamp(len / 40.0, 2.5, 12.0);
+        std::vector<PointF> pts;
+        const int samples = std::clamp(static_cast<int>(len / 2), 8, 200);
+        for (int k = 0; k < samples; ++k) {
+            const double t = 0.1 + 0.8 * (k + 0.5) / samples;
+            const PointF base{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            // Walk outward from inside: the last crossing from dark to light is the edge.
+            double prev = p.Sample(base.x - nx * reach, base.y - ny * reach);
+            double found = 1e9;
+            const double step = 0.25;
+            for (double d = -reach + step; d <= reach; d += step) {
+                const double v = p.Sample(base.x + nx * d, base.y + ny * d);
+                if (prev <= threshold && v > threshold)
+                    found = d - step + step * (threshold - prev) / (v - prev);
+                prev = v;
+            }
+            if (found < 1e8)
+                pts.push_back({base.x + nx * found, base.y + ny * found});
+        }
+        if (pts.size() < 4)
+            return false;
+        Line line;
+        for (int round = 0; round < 2; ++round) {
+            double mx = 0, my = 0;
+            for (const PointF& pt : pts) {
+                mx += pt.x;
+                my += pt.y;
+            }
+            mx /= pts.size();
+            my /= pts.size();
+            double sxx = 0, sxy = 0, syy = 0;
+            for (const PointF& pt : pts) {
+                sxx += (pt.x - mx) * (pt.x - mx);
+                sxy += (pt.x - mx) * (pt.y - my);
+                syy += (pt.y - my) * (pt.y - my);
+            }
+            // Normal: the eigenvector of the smaller eigenvalue.
+            const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+            line.a = -std::sin(angle);
+            line.b = std::cos(angle);
+            line.c = line.a * mx + line.b * my;
+            line.ok = true;
+            if (round == 0) {
+                std::vector<double> dist;
+                for (const PointF& pt : pts)
+                    dist.push_back(std::abs(line.a * pt.x + line.b * pt.y - line.c));
+                std::vector<double> sorted = dist;
+                std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+                const double limit = std::max(0.75, 3 * sorted[sorted.size() / 2]);
+                std::vector<PointF> kept;
+                for (size_t i = 0; i < pts.size(); ++i) {
+                    if (dist[i] <= limit)
+                        kept.push_back(pts[i]);
+                }
+                if (kept.size() < 4)
+                    break;
+                pts.swap(kept);
+            }
+        }
+        lines[s] = line;
+    }
+    std::array<PointF, 4> refined;
+    for (int s = 0; s < 4; ++s) {
+        if (!Intersect(lines[(s + 3) % 4], lines[s], refined[s]))
+            return false;
+        if (Distance(refined[s], q[s]) > 0.2 * Distance(q[s], q[(s + 2) % 4]))
+            return false;
+    }
+    q = refined;
+    return true;
+}
+
+// Grey value of the window around a point of the symbol's plane: the centre and four points at
+// a fifth of a cell around it.
+struct Sampler {
+    const Picture& p;
+    Perspective map;  // unit square of the symbol (u right, v up from its lower-left corner)
+    int W, H;
+    double Cell(double x, double y) const {  // in cells, (0,0) the lower-left outer corner
+        static constexpr double kOff = 0.2;
+        double sum = 0;
+        const double pts[5][2] = {{0, 0}, {-kOff, -kOff}, {kOff, -kOff}, {-kOff, kOff}, {kOff, kOff}};
+        for (const auto& o : pts) {
+            const PointF pt = map((x + o[0]) / W, (y + o[1]) / H);
+            sum += p.Sample(pt.x, pt.y);
+        }
+        return sum / 5;
+    }
+};
+
+// Alternation of the cells along a line parallel to a side, at depth (in cells) from it: +1
+// when every cell is the opposite of its neighbour, near 0 for data.
+double Alternation(const Picture& p, const Perspective& side, int count, double depth,
+                   double depthUnit) {
+    std::vector<double> v(static_cast<size_t>(count));
+    double mean = 0;
+    for (int k = 0; k < count; ++k) {
+        const PointF pt = side((k + 0.5) / count, depth * depthUnit);
+        v[k] = p.Sample(pt.x, pt.y);
+        mean += v[k];
+    }
+    mean /= count;
+    double corr = 0, spread = 0;
+    for (int k = 0; k < count; ++k) {
+        corr += (k % 2 ? 1 : -1) * (v[k] - mean);
+        spread += std::abs(v[k] - mean);
+    }
+    return spread > 0 ? std::abs(corr) / spread : 0.0;
+}
+
+// The cell count along a side whose clock line alternates best, and how well.
+struct ClockFit {
+    int cells = 0;
+    double score = 0;
+};
+
+ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit) {
+    ClockFit best;
+    for (int n = kMinCells; n <= kMaxSide; n += 3) {
+        const double s = Alternation(p, side, n, 1.5, depthUnit);
+        if (s > best.score) {
+            best.score = s;
+            best.cells = n;
+        }
+    }
+    return best;
+}
+
+// Thickness of the outer ring across a side, as a fraction of the quadrilateral's depth: a
+// low percentile of the dark runs from the edge inward.
+double RingThickness(const Picture& p, const Perspective& side, double threshold) {
+    std::vector<double> runs;
+    const int samples = 64;
+    for (int k = 0; k < samples; ++k) {
+        const double u = 0.05 + 0.9 * (k + 0.5) / samples;
+        // From the edge, past any light of its anti-aliased border, to the first light inside.
+        const double step = 1.0 / 1024;
+        double v = 0.0;
+        bool dark = false;
+        while (v < 0.5) {
+            const PointF pt = side(u, v + step / 2);
+            const bool d = p.Sample(pt.x, pt.y) <= threshold;
+            if (dark && !d)
+                break;
+            if (!dark && !d && v > 0.1)
+                break;
+            dark = dark || d;
+            v += step;
+        }
+        runs.push_back(v);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[samples / 5];
+}
+
+struct Candidate {
+    CellMatrix matrix;
+    std::array<PointF, 4> corners;  // image points of cell-plane corners (0,0) (W,0) (W,H) (0,H)
+    bool mirrored = false;
+    double pixelsPerCell = 0;
+};
+
+// Reads the cells of the quadrilateral q for each way the clock lines allow, best first.
+std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q,
+                                double threshold) {
+    std::vector<Candidate> out;
+    // Side s runs from q[s] to q[s+1]; its map has u along the side and v inward.
+    std::array<ClockFit, 4> fits;
+    std::array<double, 4> thick{};
+    const auto sideMap = [&](int s) {
+        return Perspective({q[s], q[(s + 1) % 4], q[(s + 2) % 4], q[(s + 3) % 4]});
+    };
+    for (int s = 0; s < 4; ++s)
+        thick[s] = RingThickness(p, sideMap(s), threshold);
+    for (int s = 0; s < 4; ++s)
+        fits[s] = FitClock(p, sideMap(s), std::max(thick[s], 1e-3));
+    if (getenv("TAVI_DEBUG")) for (int s = 0; s < 4; ++s) fprintf(stderr, "side %d q=(%.2f,%.2f) thick %.4f cells %d score %.3f\n", s, q[s].x, q[s].y, thick[s], fits[s].cells, fits[s].score);
+    // The lower-left corner joins the two clocked sides: corner s lies between side s - 1
+    // (ending there) and side s (starting there).
+    std::array<int, 4> order{0, 1, 2, 3};
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return fits[(a + 3) % 4].score + fits[a].score > fits[(b + 3) % 4].score + fits[b].score;
+    });
+    for (int rank = 0; rank < 2; ++rank) {
+        const int s = order[rank];
+        const int prev = (s + 3) % 4;
+        // Side s leaves the corner along one axis, side prev (reversed) along the other.
+        for (const bool alongS : {true, false}) {
+            const int W = alongS ? fits[s].cells : fits[prev].cells;
+            const int H = alongS ? fits[prev].cells : fits[s].cells;
+            if (W == 0 || H == 0 || H > W || W > kMaxCells || H > kMaxCells)
+                continue;
+            Candidate c;
+            const PointF ll = q[s];
+            const PointF next = q[(s + 1) % 4], opposite = q[(s + 2) % 4], before = q[prev];
+            c.corners = alongS ? std::array<PointF, 4>{ll, next, opposite, before}
+                               : std::array<PointF, 4>{ll, before, opposite, next};
+            // Upright and unmirrored, the cell plane (x right, y up) runs counter-clockwise in
+            // a picture whose rows go down: its area comes out negative there.
+            const double area = Cross(c.corners[0], c.corners[1], c.corners[2]) +
+                                Cross(c.corners[0], c.corners[2], c.corners[3]);
+            c.mirrored = area > 0;
+            const Sampler sampler{p, Perspective(c.corners), W, H};
+            c.matrix.width = W;
+            c.matrix.height = H;
+            c.matrix.grey.resize(static_cast<size_t>(W) * H);
+            c.matrix.dark.resize(static_cast<size_t>(W) * H);
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    const double g = sampler.Cell(x + 0.5, y + 0.5);
+                    c.matrix.grey[static_cast<size_t>(H - 1 - y) * W + x] =
+                        static_cast<uint8_t>(std::clamp(g, 0.0, 255.0) + 0.5);
+                }
+            }
+            c.pixelsPerCell = (Distance(c.corners[0], c.corners[1]) / W +
+                               Distance(c.corners[0], c.corners[3]) / H) /
+                              2;
+            out.push_back(std::move(c));
+        }
+    }
+    return out;
+}
+
+// Dark or light for every sampled cell: the threshold is the middle between the darkest and
+// lightest grey of the cells around it (7 by 7), or the global one where they hardly differ.
+void Threshold(CellMatrix& m, double global) {
+    const int W = m.width, H = m.height, r = 3;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            int lo = 255, hi = 0;
+            for (int yy = std::max(0, y - r); yy <= std::min(H - 1, y + r); ++yy) {
+                for (int xx = std::max(0, x - r); xx <= std::min(W - 1, x + r); ++xx) {
+                    const int g = m.grey[static_cast<size_t>(yy) * W + xx];
+                    lo = std::min(lo, g);
+                    hi = std::max(hi, g);
+                }
+            }
+            const double t = hi - lo >= 48 ? (hi + lo) / 2.0 : global;
+            m.dark[static_cast<size_t>(y) * W + x] = m.grey[static_cast<size_t>(y) * W + x] <= t;
+        }
+    }
+}
+
+}  // namespace
+
+DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
+    DecodeResult fail;
+    fail.status = kNoSymbol;
+    if (image.width <= 0 || image.height <= 0 ||
+        static_cast<int64_t>(image.width) * image.height > kMaxPixels ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+        fail.message = "The picture is empty or its size does not match its pixels";
+        return fail;
+    }
+    if (options.cl < 1 || options.cl > 8) {
+        fail.status = kBadOptions;
+        fail.message = "CL must be 1 to 8";
+        return fail;
+    }
+    fail.message = "No symbol found: no frame with clock lines in the picture";
+    bool sawFrame = false;
+    for (const bool inverted : {false, true}) {
+        Picture p{image.width, image.height, image.pixels.data(), inverted};
+        for (const bool local : {false, true}) {
+            int global = 127;
+            const std::vector<uint8_t> mask = Binarise(p, local, global);
+            for (const Component& comp : Components(mask, p.w, p.h)) {
+                std::array<PointF, 4> q;
+                if (!QuadOf(comp.hull, q))
+                    continue;
+                std::array<PointF, 4> refined = q;
+                const bool sharp = RefineQuad(p, global, refined);
+                for (const auto& quad : sharp ? std::vector{refined, q} : std::vector{q}) {
+                    for (Candidate& c : ReadQuad(p, quad, global)) {
+                        Threshold(c.matrix, global);
+                        DecodeResult r = DecodeMatrix(c.matrix, options);
+                        if (r.status == kBadOptions)
+                            return r;
+                        if (r.status != kDecoded) {
+                            if (r.status != kBadFrame && !sawFrame) {
+                                sawFrame = true;
+                                fail = r;
+                            }
+                            continue;
+                        }
+                        r.corners = c.corners;
+                        r.mirrored = c.mirrored;
+                        r.inverted = inverted;
+                        r.pixelsPerCell = c.pixelsPerCell;
+                        GradeGeometry(r);
+                        return r;
+                    }
+                }
+            }
+        }
+    }
+    fail.data.clear();
+    return fail;
+}
+
+}  // namespace tavi::decode
