@@ -1,6 +1,7 @@
 #include "render/ImageFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -53,6 +54,11 @@ WriteStatus AtomicFile::Open(const std::string& path) {
                 continue;
             }
             return WriteStatus::Fail(CannotWriteMessage(path, errno));
+        }
+        // A file that is replaced keeps its permissions.
+        struct stat target {};
+        if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+            ::fchmod(fd, target.st_mode & 07777);
         }
         stream_ = ::fdopen(fd, "wb");
         if (stream_ == nullptr) {

@@ -18,7 +18,8 @@ struct WriteStatus {
 
 // A file written through a temporary file beside it (same folder, hidden name) that replaces
 // the target only when Commit succeeds; destroyed without Commit, it removes the temporary
-// file and the target stays as it was. The path "-" writes to standard output instead.
+// file and the target stays as it was. A file that is replaced keeps its permissions. The path "-"
+// writes to standard output instead.
 class AtomicFile {
   public:
     AtomicFile() = default;

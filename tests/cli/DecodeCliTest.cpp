@@ -44,7 +44,7 @@ TEST(DecodeCli, ReadsBackEveryFormatTheEncoderWrites) {
     const std::vector<Case> cases = {
         // One pixel per cell: the exact, axis-aligned picture.
         {"a.png", text, {"--scale", "1"}, {}},
-        {"b.png", AllBytes(), {"--x", "36", "--y", "36", "--scale", "4", "--xyr", "--z", "5"}, {}},
+        {"b.png", AllBytes(), {"--x", "63", "--y", "63", "--scale", "4", "--xyr", "--z", "5"}, {}},
         {"c.bmp", text, {"--scale", "1"}, {}},
         {"d.bmp", AllBytes(), {"--cell", "3x5", "--ratio", "40"}, {}},
         {"e.pbm", text, {"--scale", "2"}, {}},
