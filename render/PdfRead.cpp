@@ -61,7 +61,10 @@ bool RasterizePdf(
             const double h = std::ceil(box.height() * dotsPerInch / 72.0);
             if (!(w >= 1 && h >= 1 && w <= double(kMaxReadPixels) && h <= double(kMaxReadPixels) &&
                   w * h <= double(kMaxReadPixels))) {
-                why = "page " + std::to_string(i + 1) + " is too large at this resolution";
+                why = "page " + std::to_string(i + 1) + " is too large at " +
+                      std::to_string(int(dotsPerInch)) + " dots per inch (" +
+                      std::to_string(int64_t(w)) + " x " + std::to_string(int64_t(h)) +
+                      " pixels); choose a lower resolution";
             } else {
                 poppler::image image = renderer.render_page(p.get(), dotsPerInch, dotsPerInch);
                 if (!image.is_valid() || image.format() != poppler::image::format_gray8) {

@@ -26,8 +26,9 @@ enum class PictureFormat { Unknown, Png, Bmp, Pnm, Pdf };
 // The format a file's first bytes announce (the name's extension is not consulted).
 PictureFormat SniffPictureFormat(const uint8_t* data, size_t size);
 
-// Pictures of more pixels than this are refused before anything is allocated.
-inline constexpr int64_t kMaxReadPixels = int64_t{1} << 28;
+// Pictures of more pixels than this are refused before anything is allocated: 64 million, a
+// page of A3 at 600 dots per inch, as many as the reader of symbols takes.
+inline constexpr int64_t kMaxReadPixels = int64_t{1} << 26;
 
 // Decodes a PNG, BMP or PBM/PGM/PPM file held in memory into out. Colour becomes grey by its
 // luma (0.299 R + 0.587 G + 0.114 B); transparent pixels lie on white. On failure returns

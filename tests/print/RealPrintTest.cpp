@@ -7,7 +7,8 @@
 // Two printers: Qt's "Print to File (PDF)", always; and a CUPS queue of the cups-pdf driver,
 // whose jobs land as PDF files in a folder. The CUPS test uses a running server with the
 // queue TaviPDF (tools/cups.sh start), or starts one itself through that script and stops it
-// afterwards; where cupsd cannot run it is skipped with the reason.
+// afterwards; where cupsd cannot run it is skipped with the reason. Either printed page must
+// read back with tavi-decode at the printer's resolution.
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -230,6 +231,23 @@ class RealPrintTest : public QObject {
                  qPrintable(measured));
     }
 
+    // The printed page read back by tavi-decode, rasterised at the printer's resolution, or at
+    // half of it above 600 dots per inch (a whole page at 1200 is more pixels than the reader
+    // takes: it says so, as the last check shows).
+    void CheckReadsBack(const QString& pdf, const Printed& printed) {
+        if (printed.dpi > 600) {
+            const Run large = RunTool(QStringLiteral(TAVI_DECODE_EXE),
+                                      {"--dpi", QString::number(printed.dpi), pdf});
+            QCOMPARE(large.code, 1);
+            QVERIFY2(large.err.contains("choose a lower resolution"), qPrintable(large.err));
+        }
+        const int dpi = printed.dpi > 600 ? printed.dpi / 2 : printed.dpi;
+        const Run r =
+            RunTool(QStringLiteral(TAVI_DECODE_EXE), {"--dpi", QString::number(dpi), pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString("Tavi Code printed for real"));
+    }
+
     // A ready CUPS queue: found running, or started here. Empty, with the reason, when not.
     QString EnsureCups(QString& reason) {
         const QString script = QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh");
@@ -266,6 +284,7 @@ class RealPrintTest : public QObject {
         QVERIFY(printed.ok);
         QVERIFY2(QFileInfo::exists(pdf), "no PDF file was written");
         CheckPage(pdf, printed, 21 * 12, 21 * 12);
+        CheckReadsBack(pdf, printed);
     }
 
     void printThroughCups() {
@@ -311,6 +330,7 @@ class RealPrintTest : public QObject {
         QVERIFY2(
             std::abs(c.SymbolWidth * 25.4 / printed.dpi - 10.5) < 0.1,
             qPrintable(QString("symbol %1 dots at %2 dpi").arg(c.SymbolWidth).arg(printed.dpi)));
+        CheckReadsBack(pdf, printed);
         QFile::remove(pdf);
     }
 };

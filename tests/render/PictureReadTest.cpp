@@ -189,7 +189,7 @@ TEST(PictureRead, DamagedFilesFailWithAReason) {
         {"P5 2 2 0\n\0\0\0\0", "outside 1..65535"},
         // Sizes far beyond the file are refused before anything is allocated.
         {"P5 100000 100000 255\n", "too large"},
-        {"P4 16000 16000\n", "truncated PBM"},
+        {"P4 8000 8000\n", "truncated PBM"},
         {"P5 0 5 255\n", "no pixels"},
         {bmp.substr(0, bmp.size() - 1), "truncated BMP"},
         {bmp.substr(0, 30), "truncated BMP"},
