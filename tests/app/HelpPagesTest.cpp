@@ -21,7 +21,7 @@ QByteArray Page(const QString& name) {
 TEST(HelpPages, EveryTopicHasItsPage) {
     for (const char* topic : {"index.htm", "Intro.htm", "MainForm.htm", "ParametersForm.htm",
                               "ViewCodeForm.htm", "SaveCodeImageForm.htm", "PrintCodeForm.htm",
-                              "PreviewForm.htm", "PreviewImageSaveForm.htm"}) {
+                              "PreviewForm.htm", "PreviewImageSaveForm.htm", "VerifyForm.htm"}) {
         EXPECT_TRUE(Page(topic).contains("</html>")) << topic;
     }
     EXPECT_TRUE(Page("PrintCodeForm.htm").contains("id=\"CodeTabSheet\""));
