@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <numeric>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "decoder/Geometry2D.h"
 #include "decoder/Internal.h"
@@ -19,7 +17,7 @@ namespace tavi::decode {
 namespace {
 
 constexpr int64_t kMaxPixels = int64_t{1} << 26;  // 64 million: a 600 dpi A3 page
-constexpr int kMinCells = 12;                      // the smallest symbol's side
+constexpr int kMinCells = 12;                     // the smallest symbol's side
 constexpr int kMaxSide = 192;
 
 // The picture with light/dark as read: 0 black .. 255 white, optionally inverted.
@@ -97,7 +95,8 @@ std::vector<uint8_t> Binarise(const Picture& p, bool local, int& globalThreshold
         int64_t row = 0;
         for (int x = 0; x < p.w; ++x) {
             row += static_cast<int64_t>(p.At(x, y));
-            sum[static_cast<size_t>(y + 1) * W + x + 1] = sum[static_cast<size_t>(y) * W + x + 1] + row;
+            sum[static_cast<size_t>(y + 1) * W + x + 1] =
+                sum[static_cast<size_t>(y) * W + x + 1] + row;
         }
     }
     const int r = std::max(4, std::min(p.w, p.h) / 16);
@@ -105,13 +104,35 @@ std::vector<uint8_t> Binarise(const Picture& p, bool local, int& globalThreshold
         const int y0 = std::max(0, y - r), y1 = std::min(p.h, y + r + 1);
         for (int x = 0; x < p.w; ++x) {
             const int x0 = std::max(0, x - r), x1 = std::min(p.w, x + r + 1);
-            const int64_t s = sum[static_cast<size_t>(y1) * W + x1] - sum[static_cast<size_t>(y0) * W + x1] -
-                              sum[static_cast<size_t>(y1) * W + x0] + sum[static_cast<size_t>(y0) * W + x0];
+            const int64_t s =
+                sum[static_cast<size_t>(y1) * W + x1] - sum[static_cast<size_t>(y0) * W + x1] -
+                sum[static_cast<size_t>(y1) * W + x0] + sum[static_cast<size_t>(y0) * W + x0];
             const double mean = static_cast<double>(s) / ((x1 - x0) * (y1 - y0));
             mask[static_cast<size_t>(y) * p.w + x] = p.At(x, y) < mean - 4.0;
         }
     }
     return mask;
+}
+
+// Grows the dark pixels by r in every direction (a square window), in two passes.
+void Dilate(std::vector<uint8_t>& mask, int w, int h, int r) {
+    std::vector<uint8_t> t(mask.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t v = 0;
+            for (int d = std::max(0, x - r); d <= std::min(w - 1, x + r) && !v; ++d)
+                v = mask[static_cast<size_t>(y) * w + d];
+            t[static_cast<size_t>(y) * w + x] = v;
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            uint8_t v = 0;
+            for (int d = std::max(0, y - r); d <= std::min(h - 1, y + r) && !v; ++d)
+                v = t[static_cast<size_t>(d) * w + x];
+            mask[static_cast<size_t>(y) * w + x] = v;
+        }
+    }
 }
 
 struct Component {
@@ -214,45 +235,67 @@ std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h
     return big;
 }
 
-// The four corners of a convex hull: the two ends of its longest diagonal and the points
-// farthest from it on either side, in hull order.
+double QuadArea(const std::vector<PointF>& h, const std::array<size_t, 4>& k) {
+    return std::abs(Cross(h[k[0]], h[k[1]], h[k[2]]) + Cross(h[k[0]], h[k[2]], h[k[3]])) / 2;
+}
+
+// The four corners of a convex hull: the quadrilateral of hull points of largest area, started
+// from the best four of the extreme points in eight directions and improved one corner at a
+// time. In hull order.
 bool QuadOf(const std::vector<PointF>& hull, std::array<PointF, 4>& q) {
     const size_t n = hull.size();
-    size_t a = 0, b = 0;
-    double best = -1;
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = i + 1; j < n; ++j) {
-            const double d = Distance(hull[i], hull[j]);
-            if (d > best) {
-                best = d;
-                a = i;
-                b = j;
+    if (n < 4)
+        return false;
+    std::vector<size_t> ext;
+    for (int dir = 0; dir < 8; ++dir) {
+        const double ang = dir * M_PI / 4, dx = std::cos(ang), dy = std::sin(ang);
+        size_t best = 0;
+        for (size_t i = 1; i < n; ++i) {
+            if (hull[i].x * dx + hull[i].y * dy > hull[best].x * dx + hull[best].y * dy)
+                best = i;
+        }
+        ext.push_back(best);
+    }
+    std::sort(ext.begin(), ext.end());
+    ext.erase(std::unique(ext.begin(), ext.end()), ext.end());
+    if (ext.size() < 4)
+        return false;
+    std::array<size_t, 4> k{}, bestK{};
+    double bestArea = -1;
+    for (size_t a = 0; a < ext.size(); ++a)
+        for (size_t b = a + 1; b < ext.size(); ++b)
+            for (size_t c = b + 1; c < ext.size(); ++c)
+                for (size_t d = c + 1; d < ext.size(); ++d) {
+                    k = {ext[a], ext[b], ext[c], ext[d]};
+                    const double area = QuadArea(hull, k);
+                    if (area > bestArea) {
+                        bestArea = area;
+                        bestK = k;
+                    }
+                }
+    for (int round = 0; round < 6; ++round) {
+        bool moved = false;
+        for (int c = 0; c < 4; ++c) {
+            // Every hull point strictly between the neighbouring corners.
+            const size_t from = bestK[(c + 3) % 4], to = bestK[(c + 1) % 4];
+            for (size_t i = (from + 1) % n; i != to; i = (i + 1) % n) {
+                k = bestK;
+                k[c] = i;
+                const double area = QuadArea(hull, k);
+                if (area > bestArea + 1e-9) {
+                    bestArea = area;
+                    bestK = k;
+                    moved = true;
+                }
             }
         }
+        if (!moved)
+            break;
     }
-    size_t c = a, d = a;
-    double left = 0, right = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double s = Cross(hull[a], hull[b], hull[i]);
-        if (s > left) {
-            left = s;
-            c = i;
-        }
-        if (-s > right) {
-            right = -s;
-            d = i;
-        }
-    }
-    if (left <= 0 || right <= 0)
+    if (bestArea <= 0)
         return false;
-    // Hull order: a, then whichever of c, d lies between a and b going forward.
-    const auto between = [&](size_t from, size_t to, size_t x) {
-        return from < to ? (x > from && x < to) : (x > from || x < to);
-    };
-    if (between(a, b, c))
-        q = {hull[a], hull[c], hull[b], hull[d]};
-    else
-        q = {hull[a], hull[d], hull[b], hull[c]};
+    for (int c = 0; c < 4; ++c)
+        q[c] = hull[bestK[c]];
     return true;
 }
 
@@ -355,7 +398,8 @@ struct Sampler {
     double Cell(double x, double y) const {  // in cells, (0,0) the lower-left outer corner
         static constexpr double kOff = 0.2;
         double sum = 0;
-        const double pts[5][2] = {{0, 0}, {-kOff, -kOff}, {kOff, -kOff}, {-kOff, kOff}, {kOff, kOff}};
+        const double pts[5][2] = {
+            {0, 0}, {-kOff, -kOff}, {kOff, -kOff}, {-kOff, kOff}, {kOff, kOff}};
         for (const auto& o : pts) {
             const PointF pt = map((x + o[0]) / W, (y + o[1]) / H);
             sum += p.Sample(pt.x, pt.y);
@@ -390,14 +434,20 @@ struct ClockFit {
     double score = 0;
 };
 
+// The depth of the clock line is taken at several multiples of the ring's thickness, which ink
+// spread makes thicker or thinner than a cell.
 ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit) {
     ClockFit best;
-    for (int n = kMinCells; n <= kMaxSide; n += 3) {
-        const double s = Alternation(p, side, n, 1.5, depthUnit);
-        if (s > best.score) {
-            best.score = s;
-            best.cells = n;
+    for (const double depth : {1.5, 1.2, 1.9, 2.3}) {
+        for (int n = kMinCells; n <= kMaxSide; n += 3) {
+            const double s = Alternation(p, side, n, depth, depthUnit);
+            if (s > best.score) {
+                best.score = s;
+                best.cells = n;
+            }
         }
+        if (best.score > 0.9)
+            break;
     }
     return best;
 }
@@ -419,14 +469,17 @@ double RingThickness(const Picture& p, const Perspective& side, double threshold
             if (dark && !d)
                 break;
             if (!dark && !d && v > 0.1)
-                break;
+                break;  // a gap between printed dots: no run here
             dark = dark || d;
             v += step;
         }
-        runs.push_back(v);
+        if (dark)
+            runs.push_back(v);
     }
+    if (runs.empty())
+        return 0.0;
     std::sort(runs.begin(), runs.end());
-    return runs[samples / 5];
+    return runs[runs.size() / 5];
 }
 
 struct Candidate {
@@ -450,7 +503,6 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
         thick[s] = RingThickness(p, sideMap(s), threshold);
     for (int s = 0; s < 4; ++s)
         fits[s] = FitClock(p, sideMap(s), std::max(thick[s], 1e-3));
-    if (getenv("TAVI_DEBUG")) for (int s = 0; s < 4; ++s) fprintf(stderr, "side %d q=(%.2f,%.2f) thick %.4f cells %d score %.3f\n", s, q[s].x, q[s].y, thick[s], fits[s].cells, fits[s].score);
     // The lower-left corner joins the two clocked sides: corner s lies between side s - 1
     // (ending there) and side s (starting there).
     std::array<int, 4> order{0, 1, 2, 3};
@@ -537,9 +589,13 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
     bool sawFrame = false;
     for (const bool inverted : {false, true}) {
         Picture p{image.width, image.height, image.pixels.data(), inverted};
-        for (const bool local : {false, true}) {
+        for (const int pass : {0, 1, 2}) {
+            // Global threshold, local threshold, and the global one with separate printed
+            // dots joined.
             int global = 127;
-            const std::vector<uint8_t> mask = Binarise(p, local, global);
+            std::vector<uint8_t> mask = Binarise(p, pass == 1, global);
+            if (pass == 2)
+                Dilate(mask, p.w, p.h, 2);
             for (const Component& comp : Components(mask, p.w, p.h)) {
                 std::array<PointF, 4> q;
                 if (!QuadOf(comp.hull, q))

@@ -34,10 +34,10 @@ int ModulationGrade(double m) {
 }
 
 void Overall(QualityReport& q) {
-    q.overall = std::min({q.contrast.value, q.modulation.value, q.reflectanceMargin.value,
-                          q.fixedPatternDamage.value, q.axialNonuniformity.value,
-                          q.gridNonuniformity.value, q.unusedErrorCorrection.value,
-                          q.decode.value});
+    q.overall =
+        std::min({q.contrast.value, q.modulation.value, q.reflectanceMargin.value,
+                  q.fixedPatternDamage.value, q.axialNonuniformity.value, q.gridNonuniformity.value,
+                  q.unusedErrorCorrection.value, q.decode.value});
 }
 
 }  // namespace

@@ -12,16 +12,17 @@
 namespace tavi::test {
 
 struct Scene {
-    double scale = 4;      // pixels per cell
-    double angle = 0;      // degrees, counter-clockwise
-    double tilt = 0;       // the top side shorter than the bottom by this fraction
+    double scale = 4;  // pixels per cell
+    double angle = 0;  // degrees, counter-clockwise
+    double tilt = 0;   // the top side shorter than the bottom by this fraction
     bool mirror = false;
-    double spread = 0;     // dark cells grown (> 0) or shrunk (< 0), fraction of a cell per side
-    double quiet = 1;      // light margin in cells
-    double blur = 0;       // Gaussian, sigma in pixels
-    double noise = 0;      // Gaussian, sigma in grey levels
-    double shade = 0;      // uneven light: the far corner darker by this fraction
+    double spread = 0;  // dark cells grown (> 0) or shrunk (< 0), fraction of a cell per side
+    double quiet = 1;   // light margin in cells
+    double blur = 0;    // Gaussian, sigma in pixels
+    double noise = 0;   // Gaussian, sigma in grey levels
+    double shade = 0;   // uneven light: the far corner darker by this fraction
     bool invert = false;
+    double darkGrey = 20, lightGrey = 235;
     int supersample = 3;
     unsigned seed = 1;
 };
@@ -89,10 +90,8 @@ inline decode::GreyImage Render(const decode::CellMatrix& m, const Scene& s) {
     img.height = static_cast<int>(std::ceil(maxY - minY + 2 * margin));
     for (auto& p : c)
         p = {p[0] - minX + margin, p[1] - minY + margin};
-    const std::array<std::array<double, 2>, 4> plane = {{{0, 0},
-                                                         {double(m.width), 0},
-                                                         {double(m.width), double(m.height)},
-                                                         {0, double(m.height)}}};
+    const std::array<std::array<double, 2>, 4> plane = {
+        {{0, 0}, {double(m.width), 0}, {double(m.width), double(m.height)}, {0, double(m.height)}}};
     const Homography toCells = Homography::From(c, plane);
     const auto darkAt = [&](double x, double y) {
         if (x < -1 || y < -1 || x >= m.width + 1 || y >= m.height + 1)
@@ -130,7 +129,8 @@ inline decode::GreyImage Render(const decode::CellMatrix& m, const Scene& s) {
                     dark += darkAt(p[0], p[1]);
                 }
             }
-            v[static_cast<size_t>(y) * img.width + x] = 235.0 - 215.0 * dark / (n * n);
+            v[static_cast<size_t>(y) * img.width + x] =
+                s.lightGrey - (s.lightGrey - s.darkGrey) * dark / (n * n);
         }
     }
     if (s.blur > 0) {
