@@ -23,6 +23,36 @@ bool ParseDouble(const std::string& text, double& value) {
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
+OptionCursor::OptionCursor(const std::vector<std::string>& args, size_t& i)
+    : args_(args), i_(i), name_(args[i]) {
+    const std::string& a = args[i];
+    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+        name_ = a.substr(0, eq);
+        inline_ = a.substr(eq + 1);
+    }
+}
+
+bool OptionCursor::Value(std::string& value, std::string& error) {
+    if (inline_) {
+        value = *inline_;
+        return true;
+    }
+    if (i_ + 1 >= args_.size()) {
+        error = "option " + name_ + " needs a value";
+        return false;
+    }
+    value = args_[++i_];
+    return true;
+}
+
+bool OptionCursor::NoValue(std::string& error) const {
+    if (inline_) {
+        error = "option " + name_ + " takes no value";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
@@ -88,25 +118,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             onlyPositional = true;
             continue;
         }
-        // "--name=value" is accepted as well as "--name value".
-        std::string name = a;
-        std::optional<std::string> inlineValue;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            inlineValue = a.substr(eq + 1);
-        }
-        const auto value = [&](std::string& v) {
-            if (inlineValue) {
-                v = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = "option " + name + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
+        OptionCursor option(args, i);
+        const std::string& name = option.Name();
+        const auto value = [&](std::string& v) { return option.Value(v, error); };
         const auto number = [&](int32_t& n) {
             std::string v;
             if (!value(v))
@@ -130,13 +144,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             enabled = 1;
             return true;
         };
-        const auto noValue = [&]() {
-            if (inlineValue) {
-                error = "option " + name + " takes no value";
-                return false;
-            }
-            return true;
-        };
+        const auto noValue = [&]() { return option.NoValue(error); };
 
         bool ok = true;
         if (name == "-h" || name == "--help") {

@@ -74,6 +74,25 @@ bool ParseInt(const std::string& text, int32_t& value);
 // A finite decimal number without exponent filling all of text.
 bool ParseDouble(const std::string& text, double& value);
 
+// One option of a command line as it is parsed: "--name=value" and "--name value" alike.
+class OptionCursor {
+  public:
+    // The option at args[i]; Value may take the next argument and advance i.
+    OptionCursor(const std::vector<std::string>& args, size_t& i);
+    const std::string& Name() const { return name_; }
+    // Its value: the part after '=', else the next argument. False with "option NAME needs a
+    // value" when there is none.
+    bool Value(std::string& value, std::string& error);
+    // False with "option NAME takes no value" when a value was given after '='.
+    bool NoValue(std::string& error) const;
+
+  private:
+    const std::vector<std::string>& args_;
+    size_t& i_;
+    std::string name_;
+    std::optional<std::string> inline_;
+};
+
 // Parses argv; on a usage error returns false with a message naming the problem.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 

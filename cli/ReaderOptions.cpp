@@ -19,32 +19,13 @@ bool ParseReaderOptions(const std::vector<std::string>& args, ReaderOptions& o,
             onlyImages = true;
             continue;
         }
-        std::string name = a;
-        std::optional<std::string> inlineValue;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            inlineValue = a.substr(eq + 1);
-        }
+        OptionCursor option(args, i);
+        const std::string& name = option.Name();
         std::string v;
-        const auto value = [&]() {
-            if (inlineValue) {
-                v = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = "option " + name + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
+        const auto value = [&]() { return option.Value(v, error); };
         const auto flag = [&](bool& f) {
-            if (inlineValue) {
-                error = "option " + name + " takes no value";
-                return false;
-            }
             f = true;
-            return true;
+            return option.NoValue(error);
         };
         bool ok = true;
         if (name == "-h" || name == "--help") {

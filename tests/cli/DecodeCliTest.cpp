@@ -33,6 +33,16 @@ std::string PbmToPgm(const std::string& pbm, int dark, int light) {
     return out;
 }
 
+// The JSON lines of --report.
+std::vector<nlohmann::json> Reports(const std::string& out) {
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<nlohmann::json> reports;
+    while (std::getline(lines, line))
+        reports.push_back(nlohmann::json::parse(line));
+    return reports;
+}
+
 TEST(DecodeCli, ReadsBackEveryFormatTheEncoderWrites) {
     struct Case {
         const char* name;
@@ -87,11 +97,7 @@ TEST(DecodeCli, ReportsFiguresCorrectionsAndGrades) {
     ASSERT_EQ(RunEncoder(dir, {"-o", "bin.bmp", "bin.dat"}).exitCode, 0);
     const auto r = RunDecoder(dir, {"--report", "ab.png", "bin.bmp"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    std::vector<nlohmann::json> reports;
-    while (std::getline(lines, line))
-        reports.push_back(nlohmann::json::parse(line));
+    const std::vector<nlohmann::json> reports = Reports(r.out);
     ASSERT_EQ(reports.size(), 2u);
     const auto& ab = reports[0];
     EXPECT_EQ(ab["file"], "ab.png");
@@ -264,11 +270,7 @@ TEST(DecodeCli, EveryPageOfAPdfIsOneResult) {
         0);
     const auto r = RunDecoder(dir, {"--report", "both.pdf"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    std::vector<nlohmann::json> reports;
-    while (std::getline(lines, line))
-        reports.push_back(nlohmann::json::parse(line));
+    const std::vector<nlohmann::json> reports = Reports(r.out);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0]["page"], 1);
     EXPECT_EQ(reports[0]["data"], "page one");
