@@ -202,11 +202,15 @@ bool ReadBmp(const uint8_t* data, size_t size, GreyPicture& out, std::string& er
         return truncated();
     }
 
+    const uint8_t* pixels = data + pixelOffset;
+    const size_t available = size - pixelOffset;
+    const int64_t stride = (width * bits + 31) / 32 * 4;
+    if (!rle && stride * height > int64_t(available)) {
+        return truncated();
+    }
     if (!Allocate(out, width, height, error)) {
         return false;
     }
-    const uint8_t* pixels = data + pixelOffset;
-    const size_t available = size - pixelOffset;
     const auto rowOf = [&](int64_t stored) {  // stored row (from the file's first) to picture row
         return topDown ? stored : height - 1 - stored;
     };
@@ -260,11 +264,6 @@ bool ReadBmp(const uint8_t* data, size_t size, GreyPicture& out, std::string& er
         return truncated();
     }
 
-    const int64_t stride = (width * bits + 31) / 32 * 4;
-    if (stride * height > int64_t(available)) {
-        out = {};
-        return truncated();
-    }
     for (int64_t s = 0; s < height; ++s) {
         const uint8_t* row = pixels + s * stride;
         uint8_t* dst = out.Pixels.data() + rowOf(s) * width;
