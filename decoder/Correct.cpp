@@ -48,26 +48,33 @@ bool SolveErrata(const Ops<F>& ops, int m, int first, const uint16_t* synd, int 
         ++deg;
     }
     prev = lambda;  // B(x)
+    int degLambda = deg, degPrev = deg;
     int L = f;
     for (int k = f; k < m; ++k) {
         uint16_t delta = 0;
-        for (int j = 0; j <= L && j <= k; ++j)
+        for (int j = 0; j <= std::min(degLambda, k); ++j)
             delta ^= ops.mul(lambda[j], synd[k - j]);
         // B(x) <- x B(x)
-        for (int j = m; j > 0; --j)
+        for (int j = degPrev + 1; j > 0; --j)
             prev[j] = prev[j - 1];
         prev[0] = 0;
+        ++degPrev;
         if (delta == 0)
             continue;
-        for (int j = 0; j <= m; ++j)
+        const int degNext = std::min(m, std::max(degLambda, degPrev));
+        for (int j = 0; j <= degNext; ++j)
             next[j] = lambda[j] ^ ops.mul(delta, prev[j]);
         if (2 * L <= k + f) {
             const uint16_t inv = ops.inv(delta);
-            for (int j = 0; j <= m; ++j)
+            for (int j = 0; j <= degLambda; ++j)
                 prev[j] = ops.mul(lambda[j], inv);
+            for (int j = degLambda + 1; j <= degPrev; ++j)
+                prev[j] = 0;
+            degPrev = degLambda;
             L = k + 1 + f - L;
         }
-        lambda = next;
+        std::copy(next.begin(), next.begin() + degNext + 1, lambda.begin());
+        degLambda = degNext;
     }
     int top = m;
     while (top > 0 && lambda[top] == 0)
@@ -103,16 +110,21 @@ bool SolveErrata(const Ops<F>& ops, int m, int first, const uint16_t* synd, int 
             acc ^= ops.mul(lambda[j], synd[i - j]);
         omega[i] = acc;
     }
+    int degOmega = m - 1;
+    while (degOmega > 0 && omega[degOmega] == 0)
+        --degOmega;
     for (int c = 0; c < count; ++c) {
         const int p = power[c];
-        const int xinv = ops.order() - p;
+        const uint16_t xinv = ops.pow(-p);
+        const uint16_t xinv2 = ops.mul(xinv, xinv);
+        // Omega(X^-1) by Horner; the formal derivative keeps the odd terms of Lambda, so
+        // Lambda'(X^-1) is a polynomial in X^-2.
         uint16_t num = 0;
-        for (int i = 0; i < m; ++i)
-            num ^= ops.mul(omega[i], ops.pow(xinv * i));
-        // Formal derivative: the odd terms.
+        for (int i = degOmega; i >= 0; --i)
+            num = static_cast<uint16_t>(ops.mul(num, xinv) ^ omega[i]);
         uint16_t den = 0;
-        for (int j = 1; j <= L; j += 2)
-            den ^= ops.mul(lambda[j], ops.pow(xinv * (j - 1)));
+        for (int j = (L % 2 ? L : L - 1); j >= 1; j -= 2)
+            den = static_cast<uint16_t>(ops.mul(den, xinv2) ^ lambda[j]);
         if (den == 0)
             return false;
         // e = X^(1 - first) Omega(X^-1) / Lambda'(X^-1)
@@ -155,13 +167,19 @@ Correction CorrectBlock(int n, int m, uint16_t* block, const uint8_t* erased) {
     const Ops<GF512> ops{kGF512};
     const int first = 256 - m / 2;
     uint16_t synd[kMaxChecks];
-    for (int j = 0; j < m; ++j) {
-        // rem(alpha^(first + j)) by Horner from the highest power.
-        const uint16_t a = ops.pow(first + j);
-        uint16_t acc = 0;
-        for (int i = m - 1; i >= 0; --i)
-            acc = static_cast<uint16_t>(ops.mul(acc, a) ^ rem[i]);
-        synd[j] = acc;
+    // rem(alpha^(first + j)) by Horner from the highest power, eight syndromes at a time so
+    // that their chains of look-ups overlap.
+    constexpr int kGroup = 8;
+    for (int j0 = 0; j0 < m; j0 += kGroup) {
+        uint16_t a[kGroup], acc[kGroup] = {};
+        for (int t = 0; t < kGroup; ++t)
+            a[t] = ops.pow(first + j0 + t);
+        for (int i = m - 1; i >= 0; --i) {
+            for (int t = 0; t < kGroup; ++t)
+                acc[t] = static_cast<uint16_t>(ops.mul(acc[t], a[t]) ^ rem[i]);
+        }
+        for (int t = 0; t < kGroup && j0 + t < m; ++t)
+            synd[j0 + t] = acc[t];
     }
 
     // Powers of the marked positions; in a block of 512 the first and last share power 0.

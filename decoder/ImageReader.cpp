@@ -168,19 +168,23 @@ std::vector<PointF> ConvexHull(std::vector<PointF> pts) {
 }
 
 // 8-connected components of the mask large enough to be a symbol, largest first. Each keeps the
-// convex hull of its pixels' outer corners.
-std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h) {
+// convex hull of its pixels' outer corners, in picture pixels; the mask may be a reduced one
+// whose pixels stand for scale by scale picture pixels.
+std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h, int scale) {
     std::vector<int32_t> label(mask.size(), -1);
     std::vector<Component> found;
     std::vector<int32_t> stack;
-    const int minSide = std::max(kMinCells / 2, 6);
+    // The leftmost and rightmost pixel of each row of the component being traced: the hull of
+    // a set of pixels is the hull of its rows' ends.
+    std::vector<int> rowLo(static_cast<size_t>(h), w), rowHi(static_cast<size_t>(h), -1);
+    const int minSide = std::max(kMinCells / (2 * scale), 4);
+    int32_t next = 0;
     for (int64_t start = 0; start < static_cast<int64_t>(mask.size()); ++start) {
         if (!mask[start] || label[start] >= 0)
             continue;
         Component c{w, h, -1, -1, 0, {}};
-        std::vector<PointF> edge;
         stack.assign(1, static_cast<int32_t>(start));
-        label[start] = static_cast<int32_t>(found.size());
+        label[start] = next;
         while (!stack.empty()) {
             const int32_t i = stack.back();
             stack.pop_back();
@@ -189,50 +193,64 @@ std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h
             c.maxX = std::max(c.maxX, x);
             c.minY = std::min(c.minY, y);
             c.maxY = std::max(c.maxY, y);
+            rowLo[y] = std::min(rowLo[y], x);
+            rowHi[y] = std::max(rowHi[y], x);
             ++c.pixels;
-            bool border = false;
             for (int dy = -1; dy <= 1; ++dy) {
+                const int ny = y + dy;
+                if (ny < 0 || ny >= h)
+                    continue;
                 for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
-                        border = true;
+                    const int nx = x + dx;
+                    if (nx < 0 || nx >= w)
                         continue;
-                    }
                     const int32_t j = ny * w + nx;
-                    if (!mask[j]) {
-                        border = true;
-                    } else if (label[j] < 0) {
-                        label[j] = label[i];
+                    if (mask[j] && label[j] < 0) {
+                        label[j] = next;
                         stack.push_back(j);
                     }
                 }
             }
-            if (border) {
-                edge.push_back({static_cast<double>(x), static_cast<double>(y)});
-                edge.push_back({x + 1.0, static_cast<double>(y)});
-                edge.push_back({static_cast<double>(x), y + 1.0});
-                edge.push_back({x + 1.0, y + 1.0});
+        }
+        ++next;
+        std::vector<PointF> ends;
+        for (int y = c.minY; y <= c.maxY; ++y) {
+            if (rowHi[y] >= 0) {
+                const double x0 = rowLo[y] * scale, x1 = (rowHi[y] + 1.0) * scale;
+                const double y0 = y * scale, y1 = (y + 1.0) * scale;
+                ends.insert(ends.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
             }
+            rowLo[y] = w;
+            rowHi[y] = -1;
         }
         if (c.maxX - c.minX + 1 >= minSide && c.maxY - c.minY + 1 >= minSide) {
-            c.hull = ConvexHull(std::move(edge));
-            found.push_back(std::move(c));
-        } else {
-            found.push_back(Component{0, 0, -1, -1, 0, {}});
+            c.hull = ConvexHull(std::move(ends));
+            if (c.hull.size() >= 4)
+                found.push_back(std::move(c));
         }
     }
-    std::vector<Component> big;
-    for (auto& c : found) {
-        if (c.maxX >= 0 && c.hull.size() >= 4)
-            big.push_back(std::move(c));
-    }
-    std::sort(big.begin(), big.end(), [](const Component& a, const Component& b) {
+    std::sort(found.begin(), found.end(), [](const Component& a, const Component& b) {
         return int64_t{a.maxX - a.minX + 1} * (a.maxY - a.minY + 1) >
                int64_t{b.maxX - b.minX + 1} * (b.maxY - b.minY + 1);
     });
-    if (big.size() > 4)
-        big.resize(4);
-    return big;
+    if (found.size() > 4)
+        found.resize(4);
+    return found;
+}
+
+// The mask reduced by an integer factor: a pixel is dark when any of those it stands for is.
+std::vector<uint8_t> Reduce(const std::vector<uint8_t>& mask, int w, int h, int f, int& rw,
+                            int& rh) {
+    rw = (w + f - 1) / f;
+    rh = (h + f - 1) / f;
+    std::vector<uint8_t> out(static_cast<size_t>(rw) * rh, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = mask.data() + static_cast<size_t>(y) * w;
+        uint8_t* to = out.data() + static_cast<size_t>(y / f) * rw;
+        for (int x = 0; x < w; ++x)
+            to[x / f] |= row[x];
+    }
+    return out;
 }
 
 double QuadArea(const std::vector<PointF>& h, const std::array<size_t, 4>& k) {
@@ -596,7 +614,14 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
             std::vector<uint8_t> mask = Binarise(p, pass == 1, global);
             if (pass == 2)
                 Dilate(mask, p.w, p.h, 2);
-            for (const Component& comp : Components(mask, p.w, p.h)) {
+            // Large pictures are searched at a reduced size; the corners are then fitted on the
+            // full picture.
+            const int factor = std::max<int>(
+                1, static_cast<int>(std::sqrt(static_cast<double>(p.w) * p.h / 160000.0)));
+            int rw = p.w, rh = p.h;
+            if (factor > 1)
+                mask = Reduce(mask, p.w, p.h, factor, rw, rh);
+            for (const Component& comp : Components(mask, rw, rh, factor)) {
                 std::array<PointF, 4> q;
                 if (!QuadOf(comp.hull, q))
                     continue;

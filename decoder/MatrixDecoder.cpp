@@ -44,14 +44,19 @@ struct Cells {
     }
     // The codeword of character (i, j); erasedBits gets a bit set for every unreadable cell.
     uint16_t Codeword(int i, int j, unsigned& erasedBits) const {
+        // Bit k lies k % 3 columns left of and k / 3 rows below the upper-right cell.
+        const size_t corner = Index(BitColumn(i, 0), BitRow(j, 0));
+        const ptrdiff_t w = m.width;
+        const ptrdiff_t offset[9] = {0, -1, -2, w, w - 1, w - 2, 2 * w, 2 * w - 1, 2 * w - 2};
+        const uint8_t* dark = m.dark.data() + corner;
         uint16_t v = 0;
+        for (int k = 0; k < 9; ++k)
+            v = static_cast<uint16_t>(v | ((dark[offset[k]] != 0 ? 1u : 0u) << k));
         erasedBits = 0;
-        for (int k = 0; k < 9; ++k) {
-            const int x = BitColumn(i, k), y = BitRow(j, k);
-            if (Dark(x, y))
-                v = static_cast<uint16_t>(v | (1u << k));
-            if (Erased(x, y))
-                erasedBits |= 1u << k;
+        if (!m.erased.empty()) {
+            const uint8_t* erased = m.erased.data() + corner;
+            for (int k = 0; k < 9; ++k)
+                erasedBits |= (erased[offset[k]] != 0 ? 1u : 0u) << k;
         }
         return v;
     }

@@ -155,9 +155,21 @@ std::string ParseMessage(const uint16_t* message, int X, int Y, int rslen, int p
     ScrambleData(s.Z, D, words.data());
     out.data.assign(static_cast<size_t>(s.C), 0);
     const int cl = options.cl;
-    for (int64_t bit = 0; bit < static_cast<int64_t>(s.C) * cl; ++bit) {
-        if ((words[bit / 9] >> (bit % 9)) & 1)
-            out.data[bit / cl] = static_cast<uint8_t>(out.data[bit / cl] | (1u << (bit % cl)));
+    {
+        // Bits in, least significant first, nine per codeword; CL per byte out.
+        uint32_t pending = 0;
+        int have = 0;
+        size_t next = 0;
+        const uint32_t mask = (1u << cl) - 1;
+        for (uint8_t& byte : out.data) {
+            while (have < cl) {
+                pending |= static_cast<uint32_t>(words[next++]) << have;
+                have += 9;
+            }
+            byte = static_cast<uint8_t>(pending & mask);
+            pending >>= cl;
+            have -= cl;
+        }
     }
     std::vector<uint16_t> again(static_cast<size_t>(D));
     PackData(out.data.data(), s.C, cl, D, again.data());
