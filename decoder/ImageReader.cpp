@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numeric>
 #include <vector>
 
@@ -83,9 +84,14 @@ std::vector<uint8_t> Binarise(const Picture& p, bool local, int& globalThreshold
     globalThreshold = t;
     std::vector<uint8_t> mask(static_cast<size_t>(p.w) * p.h);
     if (!local) {
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x)
-                mask[static_cast<size_t>(y) * p.w + x] = p.At(x, y) <= t;
+        const size_t n = mask.size();
+        if (p.inverted) {
+            for (size_t i = 0; i < n; ++i)
+                mask[i] = 255 - p.px[i] <= t;
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                mask[i] = p.px[i] <= t;
+        }
         return mask;
     }
     // Integral image of the (possibly inverted) values.
@@ -337,7 +343,7 @@ bool RefineQuad(const Picture& p, double threshold, std::array<PointF, 4>& q) {
         }
         const double reach = std::clamp(len / 40.0, 2.5, 12.0);
         std::vector<PointF> pts;
-        const int samples = std::clamp(static_cast<int>(len / 2), 8, 200);
+        const int samples = std::clamp(static_cast<int>(len / 2), 8, 64);
         for (int k = 0; k < samples; ++k) {
             const double t = 0.1 + 0.8 * (k + 0.5) / samples;
             const PointF base{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
@@ -454,9 +460,10 @@ struct ClockFit {
 
 // The depth of the clock line is taken at several multiples of the ring's thickness, which ink
 // spread makes thicker or thinner than a cell.
-ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit) {
+ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit,
+                  std::initializer_list<double> depths) {
     ClockFit best;
-    for (const double depth : {1.5, 1.2, 1.9, 2.3}) {
+    for (const double depth : depths) {
         for (int n = kMinCells; n <= kMaxSide; n += 3) {
             const double s = Alternation(p, side, n, depth, depthUnit);
             if (s > best.score) {
@@ -507,7 +514,7 @@ struct Candidate {
     double pixelsPerCell = 0;
 };
 
-// Reads the cells of the quadrilateral q for each way the clock lines allow, best first.
+// The ways the clock lines allow to lay the cell grid over the quadrilateral q, best first.
 std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q,
                                 double threshold) {
     std::vector<Candidate> out;
@@ -519,8 +526,21 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
     };
     for (int s = 0; s < 4; ++s)
         thick[s] = RingThickness(p, sideMap(s), threshold);
+    // A cell and a half in from the edge first; other depths when no corner has two clearly
+    // clocked sides.
     for (int s = 0; s < 4; ++s)
-        fits[s] = FitClock(p, sideMap(s), std::max(thick[s], 1e-3));
+        fits[s] = FitClock(p, sideMap(s), std::max(thick[s], 1e-3), {1.5});
+    double clearest = 0;
+    for (int s = 0; s < 4; ++s)
+        clearest = std::max(clearest, std::min(fits[s].score, fits[(s + 3) % 4].score));
+    if (clearest < 0.9) {
+        for (int s = 0; s < 4; ++s) {
+            const ClockFit more =
+                FitClock(p, sideMap(s), std::max(thick[s], 1e-3), {1.2, 1.9, 2.3});
+            if (more.score > fits[s].score)
+                fits[s] = more;
+        }
+    }
     // The lower-left corner joins the two clocked sides: corner s lies between side s - 1
     // (ending there) and side s (starting there).
     std::array<int, 4> order{0, 1, 2, 3};
@@ -546,43 +566,67 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
             const double area = Cross(c.corners[0], c.corners[1], c.corners[2]) +
                                 Cross(c.corners[0], c.corners[2], c.corners[3]);
             c.mirrored = area > 0;
-            const Sampler sampler{p, Perspective(c.corners), W, H};
             c.matrix.width = W;
             c.matrix.height = H;
-            c.matrix.grey.resize(static_cast<size_t>(W) * H);
-            c.matrix.dark.resize(static_cast<size_t>(W) * H);
-            for (int y = 0; y < H; ++y) {
-                for (int x = 0; x < W; ++x) {
-                    const double g = sampler.Cell(x + 0.5, y + 0.5);
-                    c.matrix.grey[static_cast<size_t>(H - 1 - y) * W + x] =
-                        static_cast<uint8_t>(std::clamp(g, 0.0, 255.0) + 0.5);
-                }
-            }
             c.pixelsPerCell = (Distance(c.corners[0], c.corners[1]) / W +
                                Distance(c.corners[0], c.corners[3]) / H) /
                               2;
             out.push_back(std::move(c));
         }
     }
+    // Mirror images are the rarer case: for each corner, the upright reading first.
+    std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+        return !a.mirrored && b.mirrored;
+    });
     return out;
+}
+
+// Samples the grey value of every cell of a candidate.
+// Ink spread moves the symbol's outer edge by the spread: inset (in cells) moves the grid's
+// outer edge back inward.
+void SampleCells(const Picture& p, Candidate& c, double inset) {
+    const int W = c.matrix.width, H = c.matrix.height;
+    const Sampler sampler{p, Perspective(c.corners), W, H};
+    const double sx = (W - 2 * inset) / W, sy = (H - 2 * inset) / H;
+    c.matrix.grey.resize(static_cast<size_t>(W) * H);
+    c.matrix.dark.resize(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const double g = sampler.Cell(inset + (x + 0.5) * sx, inset + (y + 0.5) * sy);
+            c.matrix.grey[static_cast<size_t>(H - 1 - y) * W + x] =
+                static_cast<uint8_t>(std::clamp(g, 0.0, 255.0) + 0.5);
+        }
+    }
 }
 
 // Dark or light for every sampled cell: the threshold is the middle between the darkest and
 // lightest grey of the cells around it (7 by 7), or the global one where they hardly differ.
 void Threshold(CellMatrix& m, double global) {
     const int W = m.width, H = m.height, r = 3;
+    // Row-wise then column-wise running extremes over 2r + 1 cells.
+    std::vector<uint8_t> lo(m.grey.size()), hi(m.grey.size());
     for (int y = 0; y < H; ++y) {
+        const uint8_t* g = m.grey.data() + static_cast<size_t>(y) * W;
         for (int x = 0; x < W; ++x) {
-            int lo = 255, hi = 0;
-            for (int yy = std::max(0, y - r); yy <= std::min(H - 1, y + r); ++yy) {
-                for (int xx = std::max(0, x - r); xx <= std::min(W - 1, x + r); ++xx) {
-                    const int g = m.grey[static_cast<size_t>(yy) * W + xx];
-                    lo = std::min(lo, g);
-                    hi = std::max(hi, g);
-                }
+            uint8_t a = 255, b = 0;
+            for (int xx = std::max(0, x - r); xx <= std::min(W - 1, x + r); ++xx) {
+                a = std::min(a, g[xx]);
+                b = std::max(b, g[xx]);
             }
-            const double t = hi - lo >= 48 ? (hi + lo) / 2.0 : global;
-            m.dark[static_cast<size_t>(y) * W + x] = m.grey[static_cast<size_t>(y) * W + x] <= t;
+            lo[static_cast<size_t>(y) * W + x] = a;
+            hi[static_cast<size_t>(y) * W + x] = b;
+        }
+    }
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            int a = 255, b = 0;
+            for (int yy = std::max(0, y - r); yy <= std::min(H - 1, y + r); ++yy) {
+                a = std::min<int>(a, lo[static_cast<size_t>(yy) * W + x]);
+                b = std::max<int>(b, hi[static_cast<size_t>(yy) * W + x]);
+            }
+            const double t = b - a >= 48 ? (a + b) / 2.0 : global;
+            const size_t i = static_cast<size_t>(y) * W + x;
+            m.dark[i] = m.grey[i] <= t;
         }
     }
 }
@@ -617,7 +661,8 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
             // Large pictures are searched at a reduced size; the corners are then fitted on the
             // full picture.
             const int factor = std::max<int>(
-                1, static_cast<int>(std::sqrt(static_cast<double>(p.w) * p.h / 160000.0)));
+                1,
+                static_cast<int>(std::lround(std::sqrt(static_cast<double>(p.w) * p.h / 40000.0))));
             int rw = p.w, rh = p.h;
             if (factor > 1)
                 mask = Reduce(mask, p.w, p.h, factor, rw, rh);
@@ -628,25 +673,28 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
                 std::array<PointF, 4> refined = q;
                 const bool sharp = RefineQuad(p, global, refined);
                 for (const auto& quad : sharp ? std::vector{refined, q} : std::vector{q}) {
-                    for (Candidate& c : ReadQuad(p, quad, global)) {
-                        Threshold(c.matrix, global);
-                        DecodeResult r = DecodeMatrix(c.matrix, options);
-                        if (r.status == kBadOptions)
-                            return r;
-                        if (r.status != kDecoded) {
-                            if (r.status != kBadFrame && !sawFrame) {
-                                sawFrame = true;
-                                fail = r;
+                    for (Candidate& c : ReadQuad(p, quad, global))
+                        for (const double inset : {0.0, 0.2, -0.15}) {
+                            // As found; then for cells grown or shrunk by ink spread.
+                            SampleCells(p, c, inset);
+                            Threshold(c.matrix, global);
+                            DecodeResult r = DecodeMatrix(c.matrix, options);
+                            if (r.status == kBadOptions)
+                                return r;
+                            if (r.status != kDecoded) {
+                                if (r.status != kBadFrame && !sawFrame) {
+                                    sawFrame = true;
+                                    fail = r;
+                                }
+                                continue;
                             }
-                            continue;
+                            r.corners = c.corners;
+                            r.mirrored = c.mirrored;
+                            r.inverted = inverted;
+                            r.pixelsPerCell = c.pixelsPerCell;
+                            GradeGeometry(r);
+                            return r;
                         }
-                        r.corners = c.corners;
-                        r.mirrored = c.mirrored;
-                        r.inverted = inverted;
-                        r.pixelsPerCell = c.pixelsPerCell;
-                        GradeGeometry(r);
-                        return r;
-                    }
                 }
             }
         }
