@@ -37,6 +37,12 @@ struct Picture {
         const double fx = x - 0.5, fy = y - 0.5;
         const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
         const double ax = fx - ix, ay = fy - iy;
+        double v;
+        if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+            const uint8_t* q = px + static_cast<size_t>(iy) * w + ix;
+            v = (q[0] * (1 - ax) + q[1] * ax) * (1 - ay) + (q[w] * (1 - ax) + q[w + 1] * ax) * ay;
+            return inverted ? 255.0 - v : v;
+        }
         return (At(ix, iy) * (1 - ax) + At(ix + 1, iy) * ax) * (1 - ay) +
                (At(ix, iy + 1) * (1 - ax) + At(ix + 1, iy + 1) * ax) * ay;
     }
@@ -74,26 +80,44 @@ int Otsu(const std::array<int64_t, 256>& hist) {
 // Dark mask: 1 where a pixel is darker than the threshold. Global: Otsu over the picture.
 // Local: the mean of a square window around the pixel, less a small margin, where the window
 // shows enough contrast; elsewhere the global threshold.
-std::vector<uint8_t> Binarise(const Picture& p, bool local, int& globalThreshold) {
+// Otsu's threshold of the picture as stored (not inverted).
+int GlobalThreshold(const GreyImage& image) {
     std::array<int64_t, 256> hist{};
-    for (int64_t i = 0; i < static_cast<int64_t>(p.w) * p.h; ++i)
-        ++hist[p.px[i]];
-    int t = Otsu(hist);
-    if (p.inverted)
-        t = 255 - t;
-    globalThreshold = t;
-    std::vector<uint8_t> mask(static_cast<size_t>(p.w) * p.h);
-    if (!local) {
-        const size_t n = mask.size();
-        if (p.inverted) {
-            for (size_t i = 0; i < n; ++i)
-                mask[i] = 255 - p.px[i] <= t;
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                mask[i] = p.px[i] <= t;
+    for (uint8_t v : image.pixels)
+        ++hist[v];
+    return Otsu(hist);
+}
+
+// The global threshold's mask reduced by an integer factor f: a reduced pixel is dark when any
+// of the f by f pixels it stands for is.
+std::vector<uint8_t> GlobalMask(const Picture& p, int t, int f, int& rw, int& rh) {
+    rw = (p.w + f - 1) / f;
+    rh = (p.h + f - 1) / f;
+    std::vector<uint8_t> out(static_cast<size_t>(rw) * rh, 0);
+    // Dark as read: at or below t, or at or above it when the picture is read inverted.
+    for (int y = 0; y < p.h; ++y) {
+        const uint8_t* row = p.px + static_cast<size_t>(y) * p.w;
+        uint8_t* to = out.data() + static_cast<size_t>(y / f) * rw;
+        for (int x0 = 0, rx = 0; x0 < p.w; x0 += f, ++rx) {
+            const int x1 = std::min(p.w, x0 + f);
+            uint8_t dark = 0;
+            if (p.inverted) {
+                for (int x = x0; x < x1; ++x)
+                    dark |= row[x] >= t;
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    dark |= row[x] <= t;
+            }
+            to[rx] |= dark;
         }
-        return mask;
     }
+    return out;
+}
+
+// The local threshold's mask: the mean of a square window around the pixel, less a small
+// margin.
+std::vector<uint8_t> LocalMask(const Picture& p) {
+    std::vector<uint8_t> mask(static_cast<size_t>(p.w) * p.h);
     // Integral image of the (possibly inverted) values.
     const int W = p.w + 1;
     std::vector<int64_t> sum(static_cast<size_t>(W) * (p.h + 1), 0);
@@ -413,34 +437,28 @@ bool RefineQuad(const Picture& p, double threshold, std::array<PointF, 4>& q) {
     return true;
 }
 
-// Grey value of the window around a point of the symbol's plane: the centre and four points at
-// a fifth of a cell around it.
-struct Sampler {
-    const Picture& p;
-    Perspective map;  // unit square of the symbol (u right, v up from its lower-left corner)
-    int W, H;
-    double Cell(double x, double y) const {  // in cells, (0,0) the lower-left outer corner
-        static constexpr double kOff = 0.2;
-        double sum = 0;
-        const double pts[5][2] = {
-            {0, 0}, {-kOff, -kOff}, {kOff, -kOff}, {-kOff, kOff}, {kOff, kOff}};
-        for (const auto& o : pts) {
-            const PointF pt = map((x + o[0]) / W, (y + o[1]) / H);
-            sum += p.Sample(pt.x, pt.y);
-        }
-        return sum / 5;
-    }
-};
-
-// Alternation of the cells along a line parallel to a side, at depth (in cells) from it: +1
-// when every cell is the opposite of its neighbour, near 0 for data.
-double Alternation(const Picture& p, const Perspective& side, int count, double depth,
-                   double depthUnit) {
-    std::vector<double> v(static_cast<size_t>(count));
-    double mean = 0;
-    for (int k = 0; k < count; ++k) {
-        const PointF pt = side((k + 0.5) / count, depth * depthUnit);
+// Grey values along a line parallel to a side, at depth (in cells) from it, finely enough
+// that every cell count can take its cells' centres from it.
+std::vector<double> Profile(const Picture& p, const Perspective& side, double depth,
+                            double depthUnit) {
+    const double lengthPx = Distance(side(0, depth * depthUnit), side(1, depth * depthUnit));
+    const int n = std::clamp(static_cast<int>(lengthPx * 2), 2 * kMaxSide, 16384);
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const PointF pt = side((k + 0.5) / n, depth * depthUnit);
         v[k] = p.Sample(pt.x, pt.y);
+    }
+    return v;
+}
+
+// Alternation of count cells read from a profile: +1 when every cell is the opposite of its
+// neighbour, near 0 for data.
+double Alternation(const std::vector<double>& profile, int count) {
+    const size_t n = profile.size();
+    double mean = 0;
+    std::array<double, kMaxSide> v;
+    for (int k = 0; k < count; ++k) {
+        v[k] = profile[std::min(n - 1, static_cast<size_t>((k + 0.5) * n / count))];
         mean += v[k];
     }
     mean /= count;
@@ -464,8 +482,9 @@ ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit,
                   std::initializer_list<double> depths) {
     ClockFit best;
     for (const double depth : depths) {
+        const std::vector<double> profile = Profile(p, side, depth, depthUnit);
         for (int n = kMinCells; n <= kMaxSide; n += 3) {
-            const double s = Alternation(p, side, n, depth, depthUnit);
+            const double s = Alternation(profile, n);
             if (s > best.score) {
                 best.score = s;
                 best.cells = n;
@@ -481,11 +500,12 @@ ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit,
 // low percentile of the dark runs from the edge inward.
 double RingThickness(const Picture& p, const Perspective& side, double threshold) {
     std::vector<double> runs;
-    const int samples = 64;
+    const int samples = 48;
+    // Steps of half a pixel.
+    const double step = 0.5 / std::max(1.0, Distance(side(0.5, 0), side(0.5, 1)));
     for (int k = 0; k < samples; ++k) {
         const double u = 0.05 + 0.9 * (k + 0.5) / samples;
         // From the edge, past any light of its anti-aliased border, to the first light inside.
-        const double step = 1.0 / 1024;
         double v = 0.0;
         bool dark = false;
         while (v < 0.5) {
@@ -586,13 +606,34 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
 // outer edge back inward.
 void SampleCells(const Picture& p, Candidate& c, double inset) {
     const int W = c.matrix.width, H = c.matrix.height;
-    const Sampler sampler{p, Perspective(c.corners), W, H};
+    const Perspective map(c.corners);
     const double sx = (W - 2 * inset) / W, sy = (H - 2 * inset) / H;
+    // Cell centres on a grid one wider than the cells, so that each cell finds its axes from
+    // its neighbours; the window's four outer points lie a fifth of a cell along them.
+    std::vector<PointF> centre(static_cast<size_t>(W + 2) * (H + 2));
+    for (int y = -1; y <= H; ++y) {
+        for (int x = -1; x <= W; ++x) {
+            centre[static_cast<size_t>(y + 1) * (W + 2) + (x + 1)] =
+                map((inset + (x + 0.5) * sx) / W, (inset + (y + 0.5) * sy) / H);
+        }
+    }
+    const auto at = [&](int x, int y) {
+        return centre[static_cast<size_t>(y + 1) * (W + 2) + (x + 1)];
+    };
     c.matrix.grey.resize(static_cast<size_t>(W) * H);
     c.matrix.dark.resize(static_cast<size_t>(W) * H);
+    constexpr double kOff = 0.2 / 2;  // of the span of two cells
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
-            const double g = sampler.Cell(inset + (x + 0.5) * sx, inset + (y + 0.5) * sy);
+            const PointF m = at(x, y), l = at(x - 1, y), r = at(x + 1, y), d = at(x, y - 1),
+                         u = at(x, y + 1);
+            const double ax = (r.x - l.x) * kOff, ay = (r.y - l.y) * kOff;
+            const double bx = (u.x - d.x) * kOff, by = (u.y - d.y) * kOff;
+            const double g =
+                (p.Sample(m.x, m.y) + p.Sample(m.x - ax - bx, m.y - ay - by) +
+                 p.Sample(m.x + ax - bx, m.y + ay - by) + p.Sample(m.x - ax + bx, m.y - ay + by) +
+                 p.Sample(m.x + ax + bx, m.y + ay + by)) /
+                5;
             c.matrix.grey[static_cast<size_t>(H - 1 - y) * W + x] =
                 static_cast<uint8_t>(std::clamp(g, 0.0, 255.0) + 0.5);
         }
@@ -649,23 +690,29 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
     }
     fail.message = "No symbol found: no frame with clock lines in the picture";
     bool sawFrame = false;
+    const int storedThreshold = GlobalThreshold(image);
     for (const bool inverted : {false, true}) {
         Picture p{image.width, image.height, image.pixels.data(), inverted};
         for (const int pass : {0, 1, 2}) {
             // Global threshold, local threshold, and the global one with separate printed
             // dots joined.
-            int global = 127;
-            std::vector<uint8_t> mask = Binarise(p, pass == 1, global);
-            if (pass == 2)
-                Dilate(mask, p.w, p.h, 2);
+            const int global = inverted ? 255 - storedThreshold : storedThreshold;
             // Large pictures are searched at a reduced size; the corners are then fitted on the
             // full picture.
             const int factor = std::max<int>(
                 1,
                 static_cast<int>(std::lround(std::sqrt(static_cast<double>(p.w) * p.h / 40000.0))));
             int rw = p.w, rh = p.h;
-            if (factor > 1)
-                mask = Reduce(mask, p.w, p.h, factor, rw, rh);
+            std::vector<uint8_t> mask;
+            if (pass == 1) {
+                mask = LocalMask(p);
+                if (factor > 1)
+                    mask = Reduce(mask, p.w, p.h, factor, rw, rh);
+            } else {
+                mask = GlobalMask(p, storedThreshold, factor, rw, rh);
+                if (pass == 2)
+                    Dilate(mask, rw, rh, factor > 1 ? 1 : 2);
+            }
             for (const Component& comp : Components(mask, rw, rh, factor)) {
                 std::array<PointF, 4> q;
                 if (!QuadOf(comp.hull, q))

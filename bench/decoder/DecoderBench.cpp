@@ -7,6 +7,7 @@
 // readers can be timed on the very same pixels.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -129,7 +130,9 @@ DataMatrixPicture MakeDataMatrix(int side, int targetWidth, test::Scene scene, c
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
             m.dark.push_back(bits.get(x, y) ? 1 : 0);
-    scene.scale = static_cast<double>(targetWidth) / (m.width + 2 * scene.quiet);
+    // Whole pixels per module, the quiet zone making up the rest of the width.
+    scene.scale = std::floor(static_cast<double>(targetWidth) / (m.width + 2));
+    scene.quiet = (targetWidth / scene.scale - m.width) / 2;
     DataMatrixPicture p{test::Render(m, scene), text};
     if (const char* dir = std::getenv("TAVI_BENCH_PICTURES")) {
         const std::string path = std::string(dir) + "/" + file;
@@ -164,6 +167,15 @@ void BM_ZXing_DataMatrix144_SamePixels(benchmark::State& state) {
     ReadDataMatrix(state, p);
 }
 BENCHMARK(BM_ZXing_DataMatrix144_SamePixels)->Unit(benchmark::kMillisecond);
+
+// zxing-cpp 1.4 finds no 144 x 144 symbol in pictures that other readers read; the largest size
+// below it stands in, at the same picture size.
+void BM_ZXing_DataMatrix132_SamePixels(benchmark::State& state) {
+    const int width = test::Render(Largest().matrix, kExact4).width;
+    static const auto p = MakeDataMatrix(132, width, kExact4, "datamatrix-132.pgm");
+    ReadDataMatrix(state, p);
+}
+BENCHMARK(BM_ZXing_DataMatrix132_SamePixels)->Unit(benchmark::kMillisecond);
 
 void BM_ZXing_DataMatrixSmall_Turned17_Blurred(benchmark::State& state) {
     // The small symbol is 66 cells a side; the nearest Data Matrix is 64 x 64, drawn at the
