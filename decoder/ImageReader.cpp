@@ -82,9 +82,24 @@ int Otsu(const std::array<int64_t, 256>& hist) {
 // shows enough contrast; elsewhere the global threshold.
 // Otsu's threshold of the picture as stored (not inverted).
 int GlobalThreshold(const GreyImage& image) {
+    // Every other row; four histograms in turn, so that runs of one grey do not wait on each
+    // other's counts.
+    std::array<std::array<int64_t, 256>, 4> part{};
+    for (int y = 0; y < image.height; y += 2) {
+        const uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+        int x = 0;
+        for (; x + 4 <= image.width; x += 4) {
+            ++part[0][row[x]];
+            ++part[1][row[x + 1]];
+            ++part[2][row[x + 2]];
+            ++part[3][row[x + 3]];
+        }
+        for (; x < image.width; ++x)
+            ++part[0][row[x]];
+    }
     std::array<int64_t, 256> hist{};
-    for (uint8_t v : image.pixels)
-        ++hist[v];
+    for (int i = 0; i < 256; ++i)
+        hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
     return Otsu(hist);
 }
 
@@ -204,17 +219,14 @@ std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h
     std::vector<int32_t> label(mask.size(), -1);
     std::vector<Component> found;
     std::vector<int32_t> stack;
-    // The leftmost and rightmost pixel of each row of the component being traced: the hull of
-    // a set of pixels is the hull of its rows' ends.
-    std::vector<int> rowLo(static_cast<size_t>(h), w), rowHi(static_cast<size_t>(h), -1);
-    const int minSide = std::max(kMinCells / (2 * scale), 4);
-    int32_t next = 0;
+    const int minSide = std::max(kMinCells / scale, 4);
     for (int64_t start = 0; start < static_cast<int64_t>(mask.size()); ++start) {
         if (!mask[start] || label[start] >= 0)
             continue;
         Component c{w, h, -1, -1, 0, {}};
+        const int32_t id = static_cast<int32_t>(found.size());
         stack.assign(1, static_cast<int32_t>(start));
-        label[start] = next;
+        label[start] = id;
         while (!stack.empty()) {
             const int32_t i = stack.back();
             stack.pop_back();
@@ -223,49 +235,59 @@ std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h
             c.maxX = std::max(c.maxX, x);
             c.minY = std::min(c.minY, y);
             c.maxY = std::max(c.maxY, y);
-            rowLo[y] = std::min(rowLo[y], x);
-            rowHi[y] = std::max(rowHi[y], x);
             ++c.pixels;
-            for (int dy = -1; dy <= 1; ++dy) {
-                const int ny = y + dy;
-                if (ny < 0 || ny >= h)
-                    continue;
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx;
-                    if (nx < 0 || nx >= w)
-                        continue;
+            const int x0 = std::max(0, x - 1), x1 = std::min(w - 1, x + 1);
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
+                for (int nx = x0; nx <= x1; ++nx) {
                     const int32_t j = ny * w + nx;
                     if (mask[j] && label[j] < 0) {
-                        label[j] = next;
+                        label[j] = id;
                         stack.push_back(j);
                     }
                 }
             }
         }
-        ++next;
+        found.push_back(c);
+    }
+    // The largest by their boxes; the hull of each from its rows' ends (the hull of a set of
+    // pixels is the hull of the rows' ends).
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < static_cast<int32_t>(found.size()); ++i) {
+        const Component& c = found[i];
+        if (c.maxX - c.minX + 1 >= minSide && c.maxY - c.minY + 1 >= minSide)
+            order.push_back(i);
+    }
+    const auto boxArea = [&](int32_t i) {
+        const Component& c = found[i];
+        return int64_t{c.maxX - c.minX + 1} * (c.maxY - c.minY + 1);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](int32_t a, int32_t b) { return boxArea(a) > boxArea(b); });
+    if (order.size() > 4)
+        order.resize(4);
+    std::vector<Component> big;
+    for (const int32_t id : order) {
+        Component c = found[id];
         std::vector<PointF> ends;
         for (int y = c.minY; y <= c.maxY; ++y) {
-            if (rowHi[y] >= 0) {
-                const double x0 = rowLo[y] * scale, x1 = (rowHi[y] + 1.0) * scale;
-                const double y0 = y * scale, y1 = (y + 1.0) * scale;
-                ends.insert(ends.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
-            }
-            rowLo[y] = w;
-            rowHi[y] = -1;
+            const int32_t* row = label.data() + static_cast<size_t>(y) * w;
+            int lo = c.minX;
+            while (lo <= c.maxX && row[lo] != id)
+                ++lo;
+            if (lo > c.maxX)
+                continue;
+            int hi = c.maxX;
+            while (row[hi] != id)
+                --hi;
+            const double x0 = lo * scale, x1 = (hi + 1.0) * scale;
+            const double y0 = y * scale, y1 = (y + 1.0) * scale;
+            ends.insert(ends.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
         }
-        if (c.maxX - c.minX + 1 >= minSide && c.maxY - c.minY + 1 >= minSide) {
-            c.hull = ConvexHull(std::move(ends));
-            if (c.hull.size() >= 4)
-                found.push_back(std::move(c));
-        }
+        c.hull = ConvexHull(std::move(ends));
+        if (c.hull.size() >= 4)
+            big.push_back(std::move(c));
     }
-    std::sort(found.begin(), found.end(), [](const Component& a, const Component& b) {
-        return int64_t{a.maxX - a.minX + 1} * (a.maxY - a.minY + 1) >
-               int64_t{b.maxX - b.minX + 1} * (b.maxY - b.minY + 1);
-    });
-    if (found.size() > 4)
-        found.resize(4);
-    return found;
+    return big;
 }
 
 // The mask reduced by an integer factor: a pixel is dark when any of those it stands for is.
