@@ -216,41 +216,64 @@ std::vector<PointF> ConvexHull(std::vector<PointF> pts) {
 // convex hull of its pixels' outer corners, in picture pixels; the mask may be a reduced one
 // whose pixels stand for scale by scale picture pixels.
 std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h, int scale) {
-    std::vector<int32_t> label(mask.size(), -1);
-    std::vector<Component> found;
-    std::vector<int32_t> stack;
-    const int minSide = std::max(kMinCells / scale, 4);
-    for (int64_t start = 0; start < static_cast<int64_t>(mask.size()); ++start) {
-        if (!mask[start] || label[start] >= 0)
-            continue;
-        Component c{w, h, -1, -1, 0, {}};
-        const int32_t id = static_cast<int32_t>(found.size());
-        stack.assign(1, static_cast<int32_t>(start));
-        label[start] = id;
-        while (!stack.empty()) {
-            const int32_t i = stack.back();
-            stack.pop_back();
-            const int x = i % w, y = i / w;
-            c.minX = std::min(c.minX, x);
-            c.maxX = std::max(c.maxX, x);
-            c.minY = std::min(c.minY, y);
-            c.maxY = std::max(c.maxY, y);
-            ++c.pixels;
-            const int x0 = std::max(0, x - 1), x1 = std::min(w - 1, x + 1);
-            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
-                for (int nx = x0; nx <= x1; ++nx) {
-                    const int32_t j = ny * w + nx;
-                    if (mask[j] && label[j] < 0) {
-                        label[j] = id;
-                        stack.push_back(j);
-                    }
-                }
+    // Runs of dark pixels, row by row, joined with the runs they touch (diagonals included) in
+    // the row above.
+    struct Run {
+        int y, x0, x1;  // x1 inclusive
+        int32_t parent;
+    };
+    std::vector<Run> runs;
+    const auto find = [&](int32_t i) {
+        while (runs[i].parent != i) {
+            runs[i].parent = runs[runs[i].parent].parent;
+            i = runs[i].parent;
+        }
+        return i;
+    };
+    size_t prevBegin = 0, prevEnd = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = mask.data() + static_cast<size_t>(y) * w;
+        const size_t begin = runs.size();
+        size_t above = prevBegin;
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < w && row[x])
+                ++x;
+            const int32_t id = static_cast<int32_t>(runs.size());
+            runs.push_back({y, x0, x - 1, id});
+            while (above < prevEnd && runs[above].x1 < x0 - 1)
+                ++above;
+            for (size_t a = above; a < prevEnd && runs[a].x0 <= x; ++a) {
+                const int32_t ra = find(static_cast<int32_t>(a)), rb = find(id);
+                if (ra != rb)
+                    runs[std::max(ra, rb)].parent = std::min(ra, rb);
             }
         }
-        found.push_back(c);
+        prevBegin = begin;
+        prevEnd = runs.size();
     }
-    // The largest by their boxes; the hull of each from its rows' ends (the hull of a set of
-    // pixels is the hull of the rows' ends).
+    // Boxes of the components, by their roots.
+    std::vector<int32_t> compOf(runs.size(), -1);
+    std::vector<Component> found;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int32_t root = find(static_cast<int32_t>(i));
+        if (compOf[root] < 0) {
+            compOf[root] = static_cast<int32_t>(found.size());
+            found.push_back(Component{w, h, -1, -1, 0, {}});
+        }
+        Component& c = found[compOf[root]];
+        const Run& r = runs[i];
+        c.minX = std::min(c.minX, r.x0);
+        c.maxX = std::max(c.maxX, r.x1);
+        c.minY = std::min(c.minY, r.y);
+        c.maxY = std::max(c.maxY, r.y);
+        c.pixels += r.x1 - r.x0 + 1;
+    }
+    const int minSide = std::max(kMinCells / scale, 4);
     std::vector<int32_t> order;
     for (int32_t i = 0; i < static_cast<int32_t>(found.size()); ++i) {
         const Component& c = found[i];
@@ -265,21 +288,25 @@ std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h
               [&](int32_t a, int32_t b) { return boxArea(a) > boxArea(b); });
     if (order.size() > 4)
         order.resize(4);
+    // The hull of each from its rows' ends (the hull of a set of pixels is the hull of the
+    // rows' ends), in picture pixels.
     std::vector<Component> big;
     for (const int32_t id : order) {
         Component c = found[id];
+        std::vector<int> lo(static_cast<size_t>(c.maxY - c.minY + 1), w),
+            hi(static_cast<size_t>(c.maxY - c.minY + 1), -1);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (compOf[find(static_cast<int32_t>(i))] != id)
+                continue;
+            const Run& r = runs[i];
+            lo[r.y - c.minY] = std::min(lo[r.y - c.minY], r.x0);
+            hi[r.y - c.minY] = std::max(hi[r.y - c.minY], r.x1);
+        }
         std::vector<PointF> ends;
         for (int y = c.minY; y <= c.maxY; ++y) {
-            const int32_t* row = label.data() + static_cast<size_t>(y) * w;
-            int lo = c.minX;
-            while (lo <= c.maxX && row[lo] != id)
-                ++lo;
-            if (lo > c.maxX)
+            if (hi[y - c.minY] < 0)
                 continue;
-            int hi = c.maxX;
-            while (row[hi] != id)
-                --hi;
-            const double x0 = lo * scale, x1 = (hi + 1.0) * scale;
+            const double x0 = lo[y - c.minY] * scale, x1 = (hi[y - c.minY] + 1.0) * scale;
             const double y0 = y * scale, y1 = (y + 1.0) * scale;
             ends.insert(ends.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
         }
