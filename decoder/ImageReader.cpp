@@ -414,16 +414,16 @@ bool RefineQuad(const Picture& p, double threshold, std::array<PointF, 4>& q) {
             nx = -nx;
             ny = -ny;
         }
-        const double reach = std::clamp(len / 40.0, 2.5, 12.0);
+        const double reach = std::clamp(len / 80.0, 2.5, 8.0);
         std::vector<PointF> pts;
-        const int samples = std::clamp(static_cast<int>(len / 2), 8, 64);
+        const int samples = std::clamp(static_cast<int>(len / 4), 8, 40);
         for (int k = 0; k < samples; ++k) {
             const double t = 0.1 + 0.8 * (k + 0.5) / samples;
             const PointF base{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
             // Walk outward from inside: the last crossing from dark to light is the edge.
             double prev = p.Sample(base.x - nx * reach, base.y - ny * reach);
             double found = 1e9;
-            const double step = 0.25;
+            const double step = 0.5;
             for (double d = -reach + step; d <= reach; d += step) {
                 const double v = p.Sample(base.x + nx * d, base.y + ny * d);
                 if (prev <= threshold && v > threshold)
