@@ -18,7 +18,7 @@ namespace tavi::decode {
 namespace {
 
 constexpr int64_t kMaxPixels = int64_t{1} << 26;  // 64 million: a 600 dpi A3 page
-constexpr int kMinCells = 12;                     // the smallest symbol's side
+constexpr int kMinCells = 9;  // the smallest symbol's shorter side (3 x 2 characters: 12 by 9)
 constexpr int kMaxSide = 192;
 
 // The picture with light/dark as read: 0 black .. 255 white, optionally inverted.
@@ -273,7 +273,7 @@ std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h
         c.maxY = std::max(c.maxY, r.y);
         c.pixels += r.x1 - r.x0 + 1;
     }
-    const int minSide = std::max(kMinCells / scale, 4);
+    const int minSide = std::max(kMinCells / scale, 3);
     std::vector<int32_t> order;
     for (int32_t i = 0; i < static_cast<int32_t>(found.size()); ++i) {
         const Component& c = found[i];
