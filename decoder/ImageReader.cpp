@@ -532,11 +532,22 @@ ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit,
     ClockFit best;
     for (const double depth : depths) {
         const std::vector<double> profile = Profile(p, side, depth, depthUnit);
+        // A count of W / 3, W / 5, ... cells reads every third, fifth, ... cell of a clock line
+        // of W and alternates as well: of the counts that alternate about as well as the best,
+        // the largest is the line's.
+        std::array<double, kMaxSide + 1> score{};
+        double top = 0;
         for (int n = kMinCells; n <= kMaxSide; n += 3) {
-            const double s = Alternation(profile, n);
-            if (s > best.score) {
-                best.score = s;
-                best.cells = n;
+            score[n] = Alternation(profile, n);
+            top = std::max(top, score[n]);
+        }
+        for (int n = kMaxSide; n >= kMinCells; n -= 3) {
+            if (score[n] >= top - 0.05) {
+                if (score[n] > best.score) {
+                    best.score = score[n];
+                    best.cells = n;
+                }
+                break;
             }
         }
         if (best.score > 0.9)
@@ -581,7 +592,31 @@ struct Candidate {
     std::array<PointF, 4> corners;  // image points of cell-plane corners (0,0) (W,0) (W,H) (0,H)
     bool mirrored = false;
     double pixelsPerCell = 0;
+    double frameScore = 0;  // share of the frame and clock cells that look as they should
 };
+
+// How well the frame and clock cells of a candidate grid match the frame its size calls for.
+double FrameScore(const Picture& p, const Candidate& c, double threshold) {
+    const int W = c.matrix.width, H = c.matrix.height, X = W / 3 - 1, Y = H / 3 - 1;
+    const Perspective map(c.corners);
+    int total = 0, match = 0;
+    const auto cell = [&](int x, int y) {
+        const PointF pt = map((x + 0.5) / W, (y + 0.5) / H);
+        ++total;
+        match += (p.Sample(pt.x, pt.y) <= threshold) == FrameCellDark(X, Y, x, y);
+    };
+    for (int x = 0; x < W; ++x) {
+        cell(x, 0);
+        cell(x, 1);
+        cell(x, H - 1);
+    }
+    for (int y = 2; y < H - 1; ++y) {
+        cell(0, y);
+        cell(1, y);
+        cell(W - 1, y);
+    }
+    return total ? static_cast<double>(match) / total : 0.0;
+}
 
 // The ways the clock lines allow to lay the cell grid over the quadrilateral q, best first.
 std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q,
@@ -616,14 +651,14 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return fits[(a + 3) % 4].score + fits[a].score > fits[(b + 3) % 4].score + fits[b].score;
     });
-    for (int rank = 0; rank < 2; ++rank) {
+    for (int rank = 0; rank < 4; ++rank) {
         const int s = order[rank];
         const int prev = (s + 3) % 4;
         // Side s leaves the corner along one axis, side prev (reversed) along the other.
         for (const bool alongS : {true, false}) {
             const int W = alongS ? fits[s].cells : fits[prev].cells;
             const int H = alongS ? fits[prev].cells : fits[s].cells;
-            if (W == 0 || H == 0 || H > W || W > kMaxCells || H > kMaxCells)
+            if (W < 12 || H < 9 || H > W || W > kMaxCells || H > kMaxCells)
                 continue;
             Candidate c;
             const PointF ll = q[s];
@@ -640,11 +675,15 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
             c.pixelsPerCell = (Distance(c.corners[0], c.corners[1]) / W +
                                Distance(c.corners[0], c.corners[3]) / H) /
                               2;
-            out.push_back(std::move(c));
+            c.frameScore = FrameScore(p, c, threshold);
+            if (c.frameScore >= 0.6)
+                out.push_back(std::move(c));
         }
     }
-    // Mirror images are the rarer case: for each corner, the upright reading first.
+    // The best frames first; of equal ones, the upright reading before the mirror image.
     std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+        if (std::abs(a.frameScore - b.frameScore) > 0.02)
+            return a.frameScore > b.frameScore;
         return !a.mirrored && b.mirrored;
     });
     return out;

@@ -7,6 +7,7 @@
 // readers can be timed on the very same pixels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,55 @@ void BM_ImageToData_21x21_Turned17_Blurred(benchmark::State& state) {
     ReadPicture(state, Small(), kPhoto);
 }
 BENCHMARK(BM_ImageToData_21x21_Turned17_Blurred)->Unit(benchmark::kMillisecond);
+
+// How often damage beyond a block's capacity still reads as data, and as which: over random
+// sizes, options and data, one block gets one to four errors more than its check codewords
+// correct. Counters: trials, refused, wrong (data other than encoded, reported as read), and
+// the wrong ones among blocks with fewer than 8 check codewords.
+void BM_WrongDataRate_BeyondCapacity(benchmark::State& state) {
+    std::mt19937 rng(77);
+    int64_t trials = 0, refused = 0, wrong = 0, wrongFewChecks = 0, fewChecks = 0;
+    for (auto _ : state) {
+        for (int t = 0; t < 4000; ++t) {
+            const int x = 3 + static_cast<int>(rng() % 61);
+            const int y = 2 + static_cast<int>(rng() % (x - 1));
+            OptParameter o;
+            o.CL = 1 + static_cast<int>(rng() % 8);
+            const int cap = test::MaxBytes(x, y, o);
+            if (cap < 0)
+                continue;
+            const auto s = test::Encode(x, y, test::RandomBytes(rng, rng() % (cap + 1)), o);
+            const auto clean = decode::DecodeMatrix(s.matrix, test::OptionsFor(s));
+            const auto l = test::LayoutOf(s.matrix, x, y);
+            const int b = static_cast<int>(rng() % clean.blocks.size());
+            const int checks = clean.blocks[b].checks;
+            std::vector<int> pos = l.positions[b];
+            std::shuffle(pos.begin(), pos.end(), rng);
+            const int e = checks / 2 + 1 + static_cast<int>(rng() % 4);
+            if (e > static_cast<int>(pos.size()))
+                continue;
+            auto m = s.matrix;
+            for (int k = 0; k < e; ++k)
+                test::Garble(m, l, pos[k], rng);
+            const auto r = decode::DecodeMatrix(m, test::OptionsFor(s));
+            ++trials;
+            fewChecks += checks < 8;
+            if (r.status != decode::kDecoded) {
+                ++refused;
+            } else if (r.data != test::Expected(s)) {
+                ++wrong;
+                wrongFewChecks += checks < 8;
+            }
+        }
+    }
+    state.counters["trials"] = static_cast<double>(trials);
+    state.counters["refused"] = static_cast<double>(refused);
+    state.counters["wrong"] = static_cast<double>(wrong);
+    state.counters["wrong_rate"] = trials ? static_cast<double>(wrong) / trials : 0.0;
+    state.counters["few_checks"] = static_cast<double>(fewChecks);
+    state.counters["wrong_few_checks"] = static_cast<double>(wrongFewChecks);
+}
+BENCHMARK(BM_WrongDataRate_BeyondCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef TAVI_BENCH_ZXING
 
