@@ -400,6 +400,14 @@ class CodePrintTest : public QObject {
         QTest::newRow("empty") << "TextAreaHeightEdit"
                                << ""
                                << "Text Area Height [mm]: '' is not a valid floating point value";
+        QTest::newRow("empty text top margin")
+            << "TextMargineTopEdit"
+            << ""
+            << "Text Margine Top [mm]: '' is not a valid floating point value";
+        QTest::newRow("a lone point")
+            << "MargineLeftEdit"
+            << "."
+            << "Margine Left [mm]: '.' is not a valid floating point value";
         QTest::newRow("empty ink spread") << "InkSpreadEdit"
                                           << ""
                                           << "Ink Spread [%]: '' is not a valid integer value";
@@ -424,19 +432,7 @@ class CodePrintTest : public QObject {
         QVERIFY(bad->isVisible());
     }
 
-    void printChecksEveryFieldFirst_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("empty text top margin")
-            << "TextMargineTopEdit"
-            << ""
-            << "Text Margine Top [mm]: '' is not a valid floating point value";
-        QTest::newRow("a lone point")
-            << "MargineLeftEdit"
-            << "."
-            << "Margine Left [mm]: '.' is not a valid floating point value";
-    }
+    void printChecksEveryFieldFirst_data() { strictStoreKeepsSettingsOnBadField_data(); }
     void printChecksEveryFieldFirst() {
         // A wrong field is named and focused before anything is printed or previewed.
         QFETCH(QString, field);
@@ -445,7 +441,8 @@ class CodePrintTest : public QObject {
         s->reg.PrintText = 1;
         const RegParameter before = s->reg;
         auto f = Open();
-        QLineEdit* bad = f->findChild<QLineEdit*>(field);
+        QLineEdit* bad =
+            field == "InkSpreadEdit" ? f->InkSpreadEdit->Edit() : f->findChild<QLineEdit*>(field);
         Type(bad, typed);
         s->platform.printDialogAnswers.push_back(true);
         QTest::mouseClick(f->PrintBtn, Qt::LeftButton);

@@ -251,6 +251,18 @@ class RealPrintTest : public QObject {
         return Value(start.out, "queue");
     }
 
+    // A value the CUPS script reports for its running server ("output", "queue2").
+    static QString CupsValue(const QString& key) {
+        const Run status =
+            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "status"});
+        const QString value = Value(status.out, key);
+        if (value.isEmpty()) {
+            qWarning("tools/cups.sh status gives no %s: %s", qPrintable(key),
+                     qPrintable(status.out + status.err));
+        }
+        return value;
+    }
+
   private slots:
     void cleanupTestCase() {
         if (startedCups_) {
@@ -277,10 +289,8 @@ class RealPrintTest : public QObject {
         if (queue.isEmpty()) {
             QSKIP(qPrintable(reason));
         }
-        const Run status =
-            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "status"});
-        const QString output = Value(status.out, "output");
-        QVERIFY2(!output.isEmpty(), qPrintable(status.err));
+        const QString output = CupsValue("output");
+        QVERIFY(!output.isEmpty());
         QDir().mkpath(output);
         const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         const QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
@@ -325,10 +335,8 @@ class RealPrintTest : public QObject {
         if (queue.isEmpty()) {
             QSKIP(qPrintable(reason));
         }
-        const Run status =
-            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "status"});
-        const QString queue600 = Value(status.out, "queue2");
-        QVERIFY2(!queue600.isEmpty(), qPrintable(status.out + status.err));
+        const QString queue600 = CupsValue("queue2");
+        QVERIFY(!queue600.isEmpty());
 
         QtPlatform platform;
         platform.Printer().setPrinterName(queue);
