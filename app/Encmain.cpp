@@ -645,13 +645,14 @@ int32_t TEncMainForm::Encode(EncParameter& record) const {
 
 void TEncMainForm::Report(int32_t code) {
     const QString text = QString::fromStdString(StatusMessage(code));
+    NoteProblem(text);
     if (live_) {
         // While the user types, a box per key would stop the typing: the status bar and the
         // view say it, with the beep.
         state_.platform.Beep();
-        NoteProblem(text);
         return;
     }
+    ShowStatusMessage(text);
     ShowEncodeError(state_.platform, this, text);
 }
 

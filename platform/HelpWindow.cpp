@@ -49,8 +49,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardBtn, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = Browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? QStringLiteral("Tavi Code Encoder Help")
-                                       : title + QStringLiteral(" - Tavi Code Encoder Help"));
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Tavi Code Encoder Help") : title);
     });
     resize(720, 560);
 }

@@ -22,6 +22,7 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
     : QDialog(parent), printer_(printer) {
     setObjectName("PrinterSetupDialog");
     setWindowTitle("Printer Setup");
+    setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
 
     auto* printerGroup = new QGroupBox("Printer", this);

@@ -208,6 +208,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.form->XCellsEdit->text(), QString("18"));
         QCOMPARE(s.form->YCellsEdit->text(), QString("18"));
         QVERIFY(!s.state.viewShown);
+        QCOMPARE(s.form->MessagePanel->text(), QString("Too much data (-41)"));  // stays said
     }
 
     void liveProblemsGoToTheStatusBarAndTheView() {
