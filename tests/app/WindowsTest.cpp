@@ -89,7 +89,24 @@ class WindowsTest : public QObject {
         QVERIFY2(run.Boxes().isEmpty(), qPrintable(run.Boxes().join('\n')));
     }
 
-    void emptyViewSaysWhyAndZoomKeysWork() {
+    void mainWindowAndViewShareOneIconSet() {
+        ProgramRun run(WithoutFakeView());
+        run.form->SetCodeWindowHooks(MakeCodeWindowHooks(run.state, *run.form));
+        run.Start();
+        TCodeViewForm* view = CodeViews().at(0);
+        auto pixels = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
+        const std::pair<QToolButton*, QToolButton*> same[] = {
+            {run.form->HelpToolButton, view->HelpSBtn},
+            {run.form->ExitToolButton, view->ExitSBtn},
+            {run.form->SaveImageToolButton, view->BMPSaveSBtn}};
+        for (const auto& [main, inView] : same) {
+            QVERIFY(!pixels(main->icon()).isNull());
+            QVERIFY2(pixels(main->icon()) == pixels(inView->icon()),
+                     qPrintable(main->objectName() + " / " + inView->objectName()));
+        }
+    }
+
+    void emptyViewSaysWhy() {
         ProgramRun run(WithoutFakeView());
         run.form->SetCodeWindowHooks(MakeCodeWindowHooks(run.state, *run.form));
         run.Start();
