@@ -21,7 +21,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
