@@ -389,6 +389,7 @@ class CodePrintTest : public QObject {
         }
     }
 
+    // A field that is not a number: the strict store, Print and PreView.
     void strictStoreKeepsSettingsOnBadField_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
@@ -430,32 +431,21 @@ class CodePrintTest : public QObject {
         QCOMPARE(s->reg, before);
         QCOMPARE(f->focusWidget(), bad);
         QVERIFY(bad->isVisible());
-    }
 
-    void printChecksEveryFieldFirst_data() { strictStoreKeepsSettingsOnBadField_data(); }
-    void printChecksEveryFieldFirst() {
-        // A wrong field is named and focused before anything is printed or previewed.
-        QFETCH(QString, field);
-        QFETCH(QString, typed);
-        QFETCH(QString, message);
-        s->reg.PrintText = 1;
-        const RegParameter before = s->reg;
-        auto f = Open();
-        QLineEdit* bad =
-            field == "InkSpreadEdit" ? f->InkSpreadEdit->Edit() : f->findChild<QLineEdit*>(field);
-        Type(bad, typed);
-        s->platform.printDialogAnswers.push_back(true);
-        QTest::mouseClick(f->PrintBtn, Qt::LeftButton);
-        QCOMPARE(s->platform.printDialogs, 0);
-        QVERIFY(s->platform.printJobs.empty());
-        QCOMPARE(s->platform.BoxTexts(), QStringList{message});
-        QCOMPARE(f->focusWidget(), bad);
+        // Print and PreView check every field before anything is printed or previewed: the
+        // field is named and focused, and nothing is printed, stored or written.
+        for (QPushButton* button : {f->PrintBtn, f->PreViewBtn}) {
+            s->platform.ClearLog();
+            s->platform.printDialogAnswers = {true};
+            f->PrintBtn->setFocus();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(s->platform.BoxTexts(), QStringList{message});
+            QCOMPARE(s->platform.printDialogs, 0);
+            QVERIFY(s->platform.printJobs.empty());
+            QCOMPARE(f->focusWidget(), bad);
+        }
         QCOMPARE(s->reg, before);
         QCOMPARE(s->settingsWritten, 0);
-        s->platform.ClearLog();
-        QTest::mouseClick(f->PreViewBtn, Qt::LeftButton);  // no preview either
-        QCOMPARE(s->platform.BoxTexts(), QStringList{message});
-        QVERIFY(s->platform.printJobs.empty());
     }
 
     void printFromPreviewThenCancelStores() {
