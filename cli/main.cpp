@@ -171,10 +171,8 @@ int Run(const std::vector<std::string>& args) {
         Error(StatusMessage(status));
         return kExitEncode;
     }
-    if (status == kStatusNoData) {
-        Error("warning: the symbol holds no data codewords (status 1)");
-    } else if (status == kStatusLowCheck) {
-        Error("warning: check codewords are below 30 % of the symbol (status 2)");
+    if (status > 0) {
+        Error("warning: " + StatusWarning(status));
     }
     if (!WriteSymbol(o, ResolveFormat(o), rec, o.output, error)) {
         Error(error);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numeric>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace tavi::decode {
 namespace {
 
 constexpr int64_t kMaxPixels = int64_t{1} << 26;  // 64 million: a 600 dpi A3 page
-constexpr int kMinCells = 12;                     // the smallest symbol's side
+constexpr int kMinCells = 9;  // the smallest symbol's shorter side (3 x 2 characters: 12 by 9)
 constexpr int kMaxSide = 192;
 
 // The picture with light/dark as read: 0 black .. 255 white, optionally inverted.
@@ -36,6 +37,12 @@ struct Picture {
         const double fx = x - 0.5, fy = y - 0.5;
         const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
         const double ax = fx - ix, ay = fy - iy;
+        double v;
+        if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+            const uint8_t* q = px + static_cast<size_t>(iy) * w + ix;
+            v = (q[0] * (1 - ax) + q[1] * ax) * (1 - ay) + (q[w] * (1 - ax) + q[w + 1] * ax) * ay;
+            return inverted ? 255.0 - v : v;
+        }
         return (At(ix, iy) * (1 - ax) + At(ix + 1, iy) * ax) * (1 - ay) +
                (At(ix, iy + 1) * (1 - ax) + At(ix + 1, iy + 1) * ax) * ay;
     }
@@ -73,21 +80,59 @@ int Otsu(const std::array<int64_t, 256>& hist) {
 // Dark mask: 1 where a pixel is darker than the threshold. Global: Otsu over the picture.
 // Local: the mean of a square window around the pixel, less a small margin, where the window
 // shows enough contrast; elsewhere the global threshold.
-std::vector<uint8_t> Binarise(const Picture& p, bool local, int& globalThreshold) {
-    std::array<int64_t, 256> hist{};
-    for (int64_t i = 0; i < static_cast<int64_t>(p.w) * p.h; ++i)
-        ++hist[p.px[i]];
-    int t = Otsu(hist);
-    if (p.inverted)
-        t = 255 - t;
-    globalThreshold = t;
-    std::vector<uint8_t> mask(static_cast<size_t>(p.w) * p.h);
-    if (!local) {
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x)
-                mask[static_cast<size_t>(y) * p.w + x] = p.At(x, y) <= t;
-        return mask;
+// Otsu's threshold of the picture as stored (not inverted).
+int GlobalThreshold(const GreyImage& image) {
+    // Every other row; four histograms in turn, so that runs of one grey do not wait on each
+    // other's counts.
+    std::array<std::array<int64_t, 256>, 4> part{};
+    for (int y = 0; y < image.height; y += 2) {
+        const uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+        int x = 0;
+        for (; x + 4 <= image.width; x += 4) {
+            ++part[0][row[x]];
+            ++part[1][row[x + 1]];
+            ++part[2][row[x + 2]];
+            ++part[3][row[x + 3]];
+        }
+        for (; x < image.width; ++x)
+            ++part[0][row[x]];
     }
+    std::array<int64_t, 256> hist{};
+    for (int i = 0; i < 256; ++i)
+        hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
+    return Otsu(hist);
+}
+
+// The global threshold's mask reduced by an integer factor f: a reduced pixel is dark when any
+// of the f by f pixels it stands for is.
+std::vector<uint8_t> GlobalMask(const Picture& p, int t, int f, int& rw, int& rh) {
+    rw = (p.w + f - 1) / f;
+    rh = (p.h + f - 1) / f;
+    std::vector<uint8_t> out(static_cast<size_t>(rw) * rh, 0);
+    // Dark as read: at or below t, or at or above it when the picture is read inverted.
+    for (int y = 0; y < p.h; ++y) {
+        const uint8_t* row = p.px + static_cast<size_t>(y) * p.w;
+        uint8_t* to = out.data() + static_cast<size_t>(y / f) * rw;
+        for (int x0 = 0, rx = 0; x0 < p.w; x0 += f, ++rx) {
+            const int x1 = std::min(p.w, x0 + f);
+            uint8_t dark = 0;
+            if (p.inverted) {
+                for (int x = x0; x < x1; ++x)
+                    dark |= row[x] >= t;
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    dark |= row[x] <= t;
+            }
+            to[rx] |= dark;
+        }
+    }
+    return out;
+}
+
+// The local threshold's mask: the mean of a square window around the pixel, less a small
+// margin.
+std::vector<uint8_t> LocalMask(const Picture& p) {
+    std::vector<uint8_t> mask(static_cast<size_t>(p.w) * p.h);
     // Integral image of the (possibly inverted) values.
     const int W = p.w + 1;
     std::vector<int64_t> sum(static_cast<size_t>(W) * (p.h + 1), 0);
@@ -171,71 +216,105 @@ std::vector<PointF> ConvexHull(std::vector<PointF> pts) {
 // convex hull of its pixels' outer corners, in picture pixels; the mask may be a reduced one
 // whose pixels stand for scale by scale picture pixels.
 std::vector<Component> Components(const std::vector<uint8_t>& mask, int w, int h, int scale) {
-    std::vector<int32_t> label(mask.size(), -1);
-    std::vector<Component> found;
-    std::vector<int32_t> stack;
-    // The leftmost and rightmost pixel of each row of the component being traced: the hull of
-    // a set of pixels is the hull of its rows' ends.
-    std::vector<int> rowLo(static_cast<size_t>(h), w), rowHi(static_cast<size_t>(h), -1);
-    const int minSide = std::max(kMinCells / (2 * scale), 4);
-    int32_t next = 0;
-    for (int64_t start = 0; start < static_cast<int64_t>(mask.size()); ++start) {
-        if (!mask[start] || label[start] >= 0)
-            continue;
-        Component c{w, h, -1, -1, 0, {}};
-        stack.assign(1, static_cast<int32_t>(start));
-        label[start] = next;
-        while (!stack.empty()) {
-            const int32_t i = stack.back();
-            stack.pop_back();
-            const int x = i % w, y = i / w;
-            c.minX = std::min(c.minX, x);
-            c.maxX = std::max(c.maxX, x);
-            c.minY = std::min(c.minY, y);
-            c.maxY = std::max(c.maxY, y);
-            rowLo[y] = std::min(rowLo[y], x);
-            rowHi[y] = std::max(rowHi[y], x);
-            ++c.pixels;
-            for (int dy = -1; dy <= 1; ++dy) {
-                const int ny = y + dy;
-                if (ny < 0 || ny >= h)
-                    continue;
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx;
-                    if (nx < 0 || nx >= w)
-                        continue;
-                    const int32_t j = ny * w + nx;
-                    if (mask[j] && label[j] < 0) {
-                        label[j] = next;
-                        stack.push_back(j);
-                    }
-                }
+    // Runs of dark pixels, row by row, joined with the runs they touch (diagonals included) in
+    // the row above.
+    struct Run {
+        int y, x0, x1;  // x1 inclusive
+        int32_t parent;
+    };
+    std::vector<Run> runs;
+    const auto find = [&](int32_t i) {
+        while (runs[i].parent != i) {
+            runs[i].parent = runs[runs[i].parent].parent;
+            i = runs[i].parent;
+        }
+        return i;
+    };
+    size_t prevBegin = 0, prevEnd = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = mask.data() + static_cast<size_t>(y) * w;
+        const size_t begin = runs.size();
+        size_t above = prevBegin;
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < w && row[x])
+                ++x;
+            const int32_t id = static_cast<int32_t>(runs.size());
+            runs.push_back({y, x0, x - 1, id});
+            while (above < prevEnd && runs[above].x1 < x0 - 1)
+                ++above;
+            for (size_t a = above; a < prevEnd && runs[a].x0 <= x; ++a) {
+                const int32_t ra = find(static_cast<int32_t>(a)), rb = find(id);
+                if (ra != rb)
+                    runs[std::max(ra, rb)].parent = std::min(ra, rb);
             }
         }
-        ++next;
+        prevBegin = begin;
+        prevEnd = runs.size();
+    }
+    // Boxes of the components, by their roots.
+    std::vector<int32_t> compOf(runs.size(), -1);
+    std::vector<Component> found;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int32_t root = find(static_cast<int32_t>(i));
+        if (compOf[root] < 0) {
+            compOf[root] = static_cast<int32_t>(found.size());
+            found.push_back(Component{w, h, -1, -1, 0, {}});
+        }
+        Component& c = found[compOf[root]];
+        const Run& r = runs[i];
+        c.minX = std::min(c.minX, r.x0);
+        c.maxX = std::max(c.maxX, r.x1);
+        c.minY = std::min(c.minY, r.y);
+        c.maxY = std::max(c.maxY, r.y);
+        c.pixels += r.x1 - r.x0 + 1;
+    }
+    const int minSide = std::max(kMinCells / scale, 3);
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < static_cast<int32_t>(found.size()); ++i) {
+        const Component& c = found[i];
+        if (c.maxX - c.minX + 1 >= minSide && c.maxY - c.minY + 1 >= minSide)
+            order.push_back(i);
+    }
+    const auto boxArea = [&](int32_t i) {
+        const Component& c = found[i];
+        return int64_t{c.maxX - c.minX + 1} * (c.maxY - c.minY + 1);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](int32_t a, int32_t b) { return boxArea(a) > boxArea(b); });
+    if (order.size() > 4)
+        order.resize(4);
+    // The hull of each from its rows' ends (the hull of a set of pixels is the hull of the
+    // rows' ends), in picture pixels.
+    std::vector<Component> big;
+    for (const int32_t id : order) {
+        Component c = found[id];
+        std::vector<int> lo(static_cast<size_t>(c.maxY - c.minY + 1), w),
+            hi(static_cast<size_t>(c.maxY - c.minY + 1), -1);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (compOf[find(static_cast<int32_t>(i))] != id)
+                continue;
+            const Run& r = runs[i];
+            lo[r.y - c.minY] = std::min(lo[r.y - c.minY], r.x0);
+            hi[r.y - c.minY] = std::max(hi[r.y - c.minY], r.x1);
+        }
         std::vector<PointF> ends;
         for (int y = c.minY; y <= c.maxY; ++y) {
-            if (rowHi[y] >= 0) {
-                const double x0 = rowLo[y] * scale, x1 = (rowHi[y] + 1.0) * scale;
-                const double y0 = y * scale, y1 = (y + 1.0) * scale;
-                ends.insert(ends.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
-            }
-            rowLo[y] = w;
-            rowHi[y] = -1;
+            if (hi[y - c.minY] < 0)
+                continue;
+            const double x0 = lo[y - c.minY] * scale, x1 = (hi[y - c.minY] + 1.0) * scale;
+            const double y0 = y * scale, y1 = (y + 1.0) * scale;
+            ends.insert(ends.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
         }
-        if (c.maxX - c.minX + 1 >= minSide && c.maxY - c.minY + 1 >= minSide) {
-            c.hull = ConvexHull(std::move(ends));
-            if (c.hull.size() >= 4)
-                found.push_back(std::move(c));
-        }
+        c.hull = ConvexHull(std::move(ends));
+        if (c.hull.size() >= 4)
+            big.push_back(std::move(c));
     }
-    std::sort(found.begin(), found.end(), [](const Component& a, const Component& b) {
-        return int64_t{a.maxX - a.minX + 1} * (a.maxY - a.minY + 1) >
-               int64_t{b.maxX - b.minX + 1} * (b.maxY - b.minY + 1);
-    });
-    if (found.size() > 4)
-        found.resize(4);
-    return found;
+    return big;
 }
 
 // The mask reduced by an integer factor: a pixel is dark when any of those it stands for is.
@@ -335,16 +414,16 @@ bool RefineQuad(const Picture& p, double threshold, std::array<PointF, 4>& q) {
             nx = -nx;
             ny = -ny;
         }
-        const double reach = std::clamp(len / 40.0, 2.5, 12.0);
+        const double reach = std::clamp(len / 80.0, 2.5, 8.0);
         std::vector<PointF> pts;
-        const int samples = std::clamp(static_cast<int>(len / 2), 8, 200);
+        const int samples = std::clamp(static_cast<int>(len / 4), 8, 40);
         for (int k = 0; k < samples; ++k) {
             const double t = 0.1 + 0.8 * (k + 0.5) / samples;
             const PointF base{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
             // Walk outward from inside: the last crossing from dark to light is the edge.
             double prev = p.Sample(base.x - nx * reach, base.y - ny * reach);
             double found = 1e9;
-            const double step = 0.25;
+            const double step = 0.5;
             for (double d = -reach + step; d <= reach; d += step) {
                 const double v = p.Sample(base.x + nx * d, base.y + ny * d);
                 if (prev <= threshold && v > threshold)
@@ -407,34 +486,28 @@ bool RefineQuad(const Picture& p, double threshold, std::array<PointF, 4>& q) {
     return true;
 }
 
-// Grey value of the window around a point of the symbol's plane: the centre and four points at
-// a fifth of a cell around it.
-struct Sampler {
-    const Picture& p;
-    Perspective map;  // unit square of the symbol (u right, v up from its lower-left corner)
-    int W, H;
-    double Cell(double x, double y) const {  // in cells, (0,0) the lower-left outer corner
-        static constexpr double kOff = 0.2;
-        double sum = 0;
-        const double pts[5][2] = {
-            {0, 0}, {-kOff, -kOff}, {kOff, -kOff}, {-kOff, kOff}, {kOff, kOff}};
-        for (const auto& o : pts) {
-            const PointF pt = map((x + o[0]) / W, (y + o[1]) / H);
-            sum += p.Sample(pt.x, pt.y);
-        }
-        return sum / 5;
-    }
-};
-
-// Alternation of the cells along a line parallel to a side, at depth (in cells) from it: +1
-// when every cell is the opposite of its neighbour, near 0 for data.
-double Alternation(const Picture& p, const Perspective& side, int count, double depth,
-                   double depthUnit) {
-    std::vector<double> v(static_cast<size_t>(count));
-    double mean = 0;
-    for (int k = 0; k < count; ++k) {
-        const PointF pt = side((k + 0.5) / count, depth * depthUnit);
+// Grey values along a line parallel to a side, at depth (in cells) from it, finely enough
+// that every cell count can take its cells' centres from it.
+std::vector<double> Profile(const Picture& p, const Perspective& side, double depth,
+                            double depthUnit) {
+    const double lengthPx = Distance(side(0, depth * depthUnit), side(1, depth * depthUnit));
+    const int n = std::clamp(static_cast<int>(lengthPx * 2), 2 * kMaxSide, 16384);
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const PointF pt = side((k + 0.5) / n, depth * depthUnit);
         v[k] = p.Sample(pt.x, pt.y);
+    }
+    return v;
+}
+
+// Alternation of count cells read from a profile: +1 when every cell is the opposite of its
+// neighbour, near 0 for data.
+double Alternation(const std::vector<double>& profile, int count) {
+    const size_t n = profile.size();
+    double mean = 0;
+    std::array<double, kMaxSide> v;
+    for (int k = 0; k < count; ++k) {
+        v[k] = profile[std::min(n - 1, static_cast<size_t>((k + 0.5) * n / count))];
         mean += v[k];
     }
     mean /= count;
@@ -454,14 +527,27 @@ struct ClockFit {
 
 // The depth of the clock line is taken at several multiples of the ring's thickness, which ink
 // spread makes thicker or thinner than a cell.
-ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit) {
+ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit,
+                  std::initializer_list<double> depths) {
     ClockFit best;
-    for (const double depth : {1.5, 1.2, 1.9, 2.3}) {
+    for (const double depth : depths) {
+        const std::vector<double> profile = Profile(p, side, depth, depthUnit);
+        // A count of W / 3, W / 5, ... cells reads every third, fifth, ... cell of a clock line
+        // of W and alternates as well: of the counts that alternate about as well as the best,
+        // the largest is the line's.
+        std::array<double, kMaxSide + 1> score{};
+        double top = 0;
         for (int n = kMinCells; n <= kMaxSide; n += 3) {
-            const double s = Alternation(p, side, n, depth, depthUnit);
-            if (s > best.score) {
-                best.score = s;
-                best.cells = n;
+            score[n] = Alternation(profile, n);
+            top = std::max(top, score[n]);
+        }
+        for (int n = kMaxSide; n >= kMinCells; n -= 3) {
+            if (score[n] >= top - 0.05) {
+                if (score[n] > best.score) {
+                    best.score = score[n];
+                    best.cells = n;
+                }
+                break;
             }
         }
         if (best.score > 0.9)
@@ -474,11 +560,12 @@ ClockFit FitClock(const Picture& p, const Perspective& side, double depthUnit) {
 // low percentile of the dark runs from the edge inward.
 double RingThickness(const Picture& p, const Perspective& side, double threshold) {
     std::vector<double> runs;
-    const int samples = 64;
+    const int samples = 48;
+    // Steps of half a pixel.
+    const double step = 0.5 / std::max(1.0, Distance(side(0.5, 0), side(0.5, 1)));
     for (int k = 0; k < samples; ++k) {
         const double u = 0.05 + 0.9 * (k + 0.5) / samples;
         // From the edge, past any light of its anti-aliased border, to the first light inside.
-        const double step = 1.0 / 1024;
         double v = 0.0;
         bool dark = false;
         while (v < 0.5) {
@@ -505,9 +592,33 @@ struct Candidate {
     std::array<PointF, 4> corners;  // image points of cell-plane corners (0,0) (W,0) (W,H) (0,H)
     bool mirrored = false;
     double pixelsPerCell = 0;
+    double frameScore = 0;  // share of the frame and clock cells that look as they should
 };
 
-// Reads the cells of the quadrilateral q for each way the clock lines allow, best first.
+// How well the frame and clock cells of a candidate grid match the frame its size calls for.
+double FrameScore(const Picture& p, const Candidate& c, double threshold) {
+    const int W = c.matrix.width, H = c.matrix.height, X = W / 3 - 1, Y = H / 3 - 1;
+    const Perspective map(c.corners);
+    int total = 0, match = 0;
+    const auto cell = [&](int x, int y) {
+        const PointF pt = map((x + 0.5) / W, (y + 0.5) / H);
+        ++total;
+        match += (p.Sample(pt.x, pt.y) <= threshold) == FrameCellDark(X, Y, x, y);
+    };
+    for (int x = 0; x < W; ++x) {
+        cell(x, 0);
+        cell(x, 1);
+        cell(x, H - 1);
+    }
+    for (int y = 2; y < H - 1; ++y) {
+        cell(0, y);
+        cell(1, y);
+        cell(W - 1, y);
+    }
+    return total ? static_cast<double>(match) / total : 0.0;
+}
+
+// The ways the clock lines allow to lay the cell grid over the quadrilateral q, best first.
 std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q,
                                 double threshold) {
     std::vector<Candidate> out;
@@ -519,22 +630,35 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
     };
     for (int s = 0; s < 4; ++s)
         thick[s] = RingThickness(p, sideMap(s), threshold);
+    // A cell and a half in from the edge first; other depths when no corner has two clearly
+    // clocked sides.
     for (int s = 0; s < 4; ++s)
-        fits[s] = FitClock(p, sideMap(s), std::max(thick[s], 1e-3));
+        fits[s] = FitClock(p, sideMap(s), std::max(thick[s], 1e-3), {1.5});
+    double clearest = 0;
+    for (int s = 0; s < 4; ++s)
+        clearest = std::max(clearest, std::min(fits[s].score, fits[(s + 3) % 4].score));
+    if (clearest < 0.9) {
+        for (int s = 0; s < 4; ++s) {
+            const ClockFit more =
+                FitClock(p, sideMap(s), std::max(thick[s], 1e-3), {1.2, 1.9, 2.3});
+            if (more.score > fits[s].score)
+                fits[s] = more;
+        }
+    }
     // The lower-left corner joins the two clocked sides: corner s lies between side s - 1
     // (ending there) and side s (starting there).
     std::array<int, 4> order{0, 1, 2, 3};
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return fits[(a + 3) % 4].score + fits[a].score > fits[(b + 3) % 4].score + fits[b].score;
     });
-    for (int rank = 0; rank < 2; ++rank) {
+    for (int rank = 0; rank < 4; ++rank) {
         const int s = order[rank];
         const int prev = (s + 3) % 4;
         // Side s leaves the corner along one axis, side prev (reversed) along the other.
         for (const bool alongS : {true, false}) {
             const int W = alongS ? fits[s].cells : fits[prev].cells;
             const int H = alongS ? fits[prev].cells : fits[s].cells;
-            if (W == 0 || H == 0 || H > W || W > kMaxCells || H > kMaxCells)
+            if (W < 12 || H < 9 || H > W || W > kMaxCells || H > kMaxCells)
                 continue;
             Candidate c;
             const PointF ll = q[s];
@@ -546,43 +670,92 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
             const double area = Cross(c.corners[0], c.corners[1], c.corners[2]) +
                                 Cross(c.corners[0], c.corners[2], c.corners[3]);
             c.mirrored = area > 0;
-            const Sampler sampler{p, Perspective(c.corners), W, H};
             c.matrix.width = W;
             c.matrix.height = H;
-            c.matrix.grey.resize(static_cast<size_t>(W) * H);
-            c.matrix.dark.resize(static_cast<size_t>(W) * H);
-            for (int y = 0; y < H; ++y) {
-                for (int x = 0; x < W; ++x) {
-                    const double g = sampler.Cell(x + 0.5, y + 0.5);
-                    c.matrix.grey[static_cast<size_t>(H - 1 - y) * W + x] =
-                        static_cast<uint8_t>(std::clamp(g, 0.0, 255.0) + 0.5);
-                }
-            }
             c.pixelsPerCell = (Distance(c.corners[0], c.corners[1]) / W +
                                Distance(c.corners[0], c.corners[3]) / H) /
                               2;
-            out.push_back(std::move(c));
+            c.frameScore = FrameScore(p, c, threshold);
+            if (c.frameScore >= 0.6)
+                out.push_back(std::move(c));
         }
     }
+    // The best frames first; of equal ones, the upright reading before the mirror image.
+    std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+        if (std::abs(a.frameScore - b.frameScore) > 0.02)
+            return a.frameScore > b.frameScore;
+        return !a.mirrored && b.mirrored;
+    });
     return out;
+}
+
+// Samples the grey value of every cell of a candidate.
+// Ink spread moves the symbol's outer edge by the spread: inset (in cells) moves the grid's
+// outer edge back inward.
+void SampleCells(const Picture& p, Candidate& c, double inset) {
+    const int W = c.matrix.width, H = c.matrix.height;
+    const Perspective map(c.corners);
+    const double sx = (W - 2 * inset) / W, sy = (H - 2 * inset) / H;
+    // Cell centres on a grid one wider than the cells, so that each cell finds its axes from
+    // its neighbours; the window's four outer points lie a fifth of a cell along them.
+    std::vector<PointF> centre(static_cast<size_t>(W + 2) * (H + 2));
+    for (int y = -1; y <= H; ++y) {
+        for (int x = -1; x <= W; ++x) {
+            centre[static_cast<size_t>(y + 1) * (W + 2) + (x + 1)] =
+                map((inset + (x + 0.5) * sx) / W, (inset + (y + 0.5) * sy) / H);
+        }
+    }
+    const auto at = [&](int x, int y) {
+        return centre[static_cast<size_t>(y + 1) * (W + 2) + (x + 1)];
+    };
+    c.matrix.grey.resize(static_cast<size_t>(W) * H);
+    c.matrix.dark.resize(static_cast<size_t>(W) * H);
+    constexpr double kOff = 0.2 / 2;  // of the span of two cells
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const PointF m = at(x, y), l = at(x - 1, y), r = at(x + 1, y), d = at(x, y - 1),
+                         u = at(x, y + 1);
+            const double ax = (r.x - l.x) * kOff, ay = (r.y - l.y) * kOff;
+            const double bx = (u.x - d.x) * kOff, by = (u.y - d.y) * kOff;
+            const double g =
+                (p.Sample(m.x, m.y) + p.Sample(m.x - ax - bx, m.y - ay - by) +
+                 p.Sample(m.x + ax - bx, m.y + ay - by) + p.Sample(m.x - ax + bx, m.y - ay + by) +
+                 p.Sample(m.x + ax + bx, m.y + ay + by)) /
+                5;
+            c.matrix.grey[static_cast<size_t>(H - 1 - y) * W + x] =
+                static_cast<uint8_t>(std::clamp(g, 0.0, 255.0) + 0.5);
+        }
+    }
 }
 
 // Dark or light for every sampled cell: the threshold is the middle between the darkest and
 // lightest grey of the cells around it (7 by 7), or the global one where they hardly differ.
 void Threshold(CellMatrix& m, double global) {
     const int W = m.width, H = m.height, r = 3;
+    // Row-wise then column-wise running extremes over 2r + 1 cells.
+    std::vector<uint8_t> lo(m.grey.size()), hi(m.grey.size());
     for (int y = 0; y < H; ++y) {
+        const uint8_t* g = m.grey.data() + static_cast<size_t>(y) * W;
         for (int x = 0; x < W; ++x) {
-            int lo = 255, hi = 0;
-            for (int yy = std::max(0, y - r); yy <= std::min(H - 1, y + r); ++yy) {
-                for (int xx = std::max(0, x - r); xx <= std::min(W - 1, x + r); ++xx) {
-                    const int g = m.grey[static_cast<size_t>(yy) * W + xx];
-                    lo = std::min(lo, g);
-                    hi = std::max(hi, g);
-                }
+            uint8_t a = 255, b = 0;
+            for (int xx = std::max(0, x - r); xx <= std::min(W - 1, x + r); ++xx) {
+                a = std::min(a, g[xx]);
+                b = std::max(b, g[xx]);
             }
-            const double t = hi - lo >= 48 ? (hi + lo) / 2.0 : global;
-            m.dark[static_cast<size_t>(y) * W + x] = m.grey[static_cast<size_t>(y) * W + x] <= t;
+            lo[static_cast<size_t>(y) * W + x] = a;
+            hi[static_cast<size_t>(y) * W + x] = b;
+        }
+    }
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            int a = 255, b = 0;
+            for (int yy = std::max(0, y - r); yy <= std::min(H - 1, y + r); ++yy) {
+                a = std::min<int>(a, lo[static_cast<size_t>(yy) * W + x]);
+                b = std::max<int>(b, hi[static_cast<size_t>(yy) * W + x]);
+            }
+            const double t = b - a >= 48 ? (a + b) / 2.0 : global;
+            const size_t i = static_cast<size_t>(y) * W + x;
+            m.dark[i] = m.grey[i] <= t;
         }
     }
 }
@@ -605,22 +778,29 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
     }
     fail.message = "No symbol found: no frame with clock lines in the picture";
     bool sawFrame = false;
+    const int storedThreshold = GlobalThreshold(image);
     for (const bool inverted : {false, true}) {
         Picture p{image.width, image.height, image.pixels.data(), inverted};
         for (const int pass : {0, 1, 2}) {
             // Global threshold, local threshold, and the global one with separate printed
             // dots joined.
-            int global = 127;
-            std::vector<uint8_t> mask = Binarise(p, pass == 1, global);
-            if (pass == 2)
-                Dilate(mask, p.w, p.h, 2);
+            const int global = inverted ? 255 - storedThreshold : storedThreshold;
             // Large pictures are searched at a reduced size; the corners are then fitted on the
             // full picture.
             const int factor = std::max<int>(
-                1, static_cast<int>(std::sqrt(static_cast<double>(p.w) * p.h / 160000.0)));
+                1,
+                static_cast<int>(std::lround(std::sqrt(static_cast<double>(p.w) * p.h / 40000.0))));
             int rw = p.w, rh = p.h;
-            if (factor > 1)
-                mask = Reduce(mask, p.w, p.h, factor, rw, rh);
+            std::vector<uint8_t> mask;
+            if (pass == 1) {
+                mask = LocalMask(p);
+                if (factor > 1)
+                    mask = Reduce(mask, p.w, p.h, factor, rw, rh);
+            } else {
+                mask = GlobalMask(p, storedThreshold, factor, rw, rh);
+                if (pass == 2)
+                    Dilate(mask, rw, rh, factor > 1 ? 1 : 2);
+            }
             for (const Component& comp : Components(mask, rw, rh, factor)) {
                 std::array<PointF, 4> q;
                 if (!QuadOf(comp.hull, q))
@@ -628,25 +808,28 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
                 std::array<PointF, 4> refined = q;
                 const bool sharp = RefineQuad(p, global, refined);
                 for (const auto& quad : sharp ? std::vector{refined, q} : std::vector{q}) {
-                    for (Candidate& c : ReadQuad(p, quad, global)) {
-                        Threshold(c.matrix, global);
-                        DecodeResult r = DecodeMatrix(c.matrix, options);
-                        if (r.status == kBadOptions)
-                            return r;
-                        if (r.status != kDecoded) {
-                            if (r.status != kBadFrame && !sawFrame) {
-                                sawFrame = true;
-                                fail = r;
+                    for (Candidate& c : ReadQuad(p, quad, global))
+                        for (const double inset : {0.0, 0.2, -0.15}) {
+                            // As found; then for cells grown or shrunk by ink spread.
+                            SampleCells(p, c, inset);
+                            Threshold(c.matrix, global);
+                            DecodeResult r = DecodeMatrix(c.matrix, options);
+                            if (r.status == kBadOptions)
+                                return r;
+                            if (r.status != kDecoded) {
+                                if (r.status != kBadFrame && !sawFrame) {
+                                    sawFrame = true;
+                                    fail = r;
+                                }
+                                continue;
                             }
-                            continue;
+                            r.corners = c.corners;
+                            r.mirrored = c.mirrored;
+                            r.inverted = inverted;
+                            r.pixelsPerCell = c.pixelsPerCell;
+                            GradeGeometry(r);
+                            return r;
                         }
-                        r.corners = c.corners;
-                        r.mirrored = c.mirrored;
-                        r.inverted = inverted;
-                        r.pixelsPerCell = c.pixelsPerCell;
-                        GradeGeometry(r);
-                        return r;
-                    }
                 }
             }
         }

@@ -7,6 +7,8 @@
 // readers can be timed on the very same pixels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -101,6 +103,55 @@ void BM_ImageToData_21x21_Turned17_Blurred(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageToData_21x21_Turned17_Blurred)->Unit(benchmark::kMillisecond);
 
+// How often damage beyond a block's capacity still reads as data, and as which: over random
+// sizes, options and data, one block gets one to four errors more than its check codewords
+// correct. Counters: trials, refused, wrong (data other than encoded, reported as read), and
+// the wrong ones among blocks with fewer than 8 check codewords.
+void BM_WrongDataRate_BeyondCapacity(benchmark::State& state) {
+    std::mt19937 rng(77);
+    int64_t trials = 0, refused = 0, wrong = 0, wrongFewChecks = 0, fewChecks = 0;
+    for (auto _ : state) {
+        for (int t = 0; t < 4000; ++t) {
+            const int x = 3 + static_cast<int>(rng() % 61);
+            const int y = 2 + static_cast<int>(rng() % (x - 1));
+            OptParameter o;
+            o.CL = 1 + static_cast<int>(rng() % 8);
+            const int cap = test::MaxBytes(x, y, o);
+            if (cap < 0)
+                continue;
+            const auto s = test::Encode(x, y, test::RandomBytes(rng, rng() % (cap + 1)), o);
+            const auto clean = decode::DecodeMatrix(s.matrix, test::OptionsFor(s));
+            const auto l = test::LayoutOf(s.matrix, x, y);
+            const int b = static_cast<int>(rng() % clean.blocks.size());
+            const int checks = clean.blocks[b].checks;
+            std::vector<int> pos = l.positions[b];
+            std::shuffle(pos.begin(), pos.end(), rng);
+            const int e = checks / 2 + 1 + static_cast<int>(rng() % 4);
+            if (e > static_cast<int>(pos.size()))
+                continue;
+            auto m = s.matrix;
+            for (int k = 0; k < e; ++k)
+                test::Garble(m, l, pos[k], rng);
+            const auto r = decode::DecodeMatrix(m, test::OptionsFor(s));
+            ++trials;
+            fewChecks += checks < 8;
+            if (r.status != decode::kDecoded) {
+                ++refused;
+            } else if (r.data != test::Expected(s)) {
+                ++wrong;
+                wrongFewChecks += checks < 8;
+            }
+        }
+    }
+    state.counters["trials"] = static_cast<double>(trials);
+    state.counters["refused"] = static_cast<double>(refused);
+    state.counters["wrong"] = static_cast<double>(wrong);
+    state.counters["wrong_rate"] = trials ? static_cast<double>(wrong) / trials : 0.0;
+    state.counters["few_checks"] = static_cast<double>(fewChecks);
+    state.counters["wrong_few_checks"] = static_cast<double>(wrongFewChecks);
+}
+BENCHMARK(BM_WrongDataRate_BeyondCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 #ifdef TAVI_BENCH_ZXING
 
 struct DataMatrixPicture {
@@ -129,7 +180,9 @@ DataMatrixPicture MakeDataMatrix(int side, int targetWidth, test::Scene scene, c
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
             m.dark.push_back(bits.get(x, y) ? 1 : 0);
-    scene.scale = static_cast<double>(targetWidth) / (m.width + 2 * scene.quiet);
+    // Whole pixels per module, the quiet zone making up the rest of the width.
+    scene.scale = std::floor(static_cast<double>(targetWidth) / (m.width + 2));
+    scene.quiet = (targetWidth / scene.scale - m.width) / 2;
     DataMatrixPicture p{test::Render(m, scene), text};
     if (const char* dir = std::getenv("TAVI_BENCH_PICTURES")) {
         const std::string path = std::string(dir) + "/" + file;
@@ -164,6 +217,15 @@ void BM_ZXing_DataMatrix144_SamePixels(benchmark::State& state) {
     ReadDataMatrix(state, p);
 }
 BENCHMARK(BM_ZXing_DataMatrix144_SamePixels)->Unit(benchmark::kMillisecond);
+
+// zxing-cpp 1.4 finds no 144 x 144 symbol in pictures that other readers read; the largest size
+// below it stands in, at the same picture size.
+void BM_ZXing_DataMatrix132_SamePixels(benchmark::State& state) {
+    const int width = test::Render(Largest().matrix, kExact4).width;
+    static const auto p = MakeDataMatrix(132, width, kExact4, "datamatrix-132.pgm");
+    ReadDataMatrix(state, p);
+}
+BENCHMARK(BM_ZXing_DataMatrix132_SamePixels)->Unit(benchmark::kMillisecond);
 
 void BM_ZXing_DataMatrixSmall_Turned17_Blurred(benchmark::State& state) {
     // The small symbol is 66 cells a side; the nearest Data Matrix is 64 x 64, drawn at the

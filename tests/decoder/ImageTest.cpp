@@ -39,6 +39,8 @@ const PictureCase kScenes[] = {
 TEST(Image, TransformedPicturesReadBack) {
     std::mt19937 rng(17);
     const test::Symbol symbols[] = {
+        test::Encode(3, 2, {}),   // the smallest, 12 by 9 cells
+        test::Encode(14, 2, {}),  // long and thin: counts of a third or a fifth alternate too
         test::Encode(9, 6, test::RandomBytes(rng, 30)),
         test::Encode(21, 21, test::RandomBytes(rng, 200)),
         test::Encode(40, 12, test::RandomBytes(rng, 150)),
