@@ -98,8 +98,10 @@ bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page
     PageFrame& f = page.frame;
     f.DotsPerInchX = f.DotsPerInchY = dpi;
     if (o.page) {
-        f.WidthDots = o.page->widthMm * k;
-        f.HeightDots = o.page->heightMm * k;
+        // Whole dots: a rasteriser that places the page from its bottom edge then finds the
+        // dots where one placing it from the top does.
+        f.WidthDots = RoundHalfAway(o.page->widthMm * k);
+        f.HeightDots = RoundHalfAway(o.page->heightMm * k);
     } else {
         // The symbol (and the text block) with the left and top margins repeated on the far
         // sides.
