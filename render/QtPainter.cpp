@@ -2,8 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -40,27 +42,58 @@ FontMetrics QtTextMeasurer::Metrics(double points) const {
     return m;
 }
 
+namespace {
+
+// Where the dots of a paged device (a printer, a PDF writer) lie against its coordinates, in
+// dots: Qt's PDF places the printable area a whole number of dots from the paper's top-left
+// corner, so a rasteriser that counts dots from the top finds them at whole coordinates. One
+// that counts from the bottom edge (Ghostscript: a page of round(height) dots) finds them
+// shifted by the paper height's fraction of a dot. Drawing half-way between the two keeps
+// both within a quarter dot, which the inset of the dark area absorbs.
+QPointF DotGridShift(const QPaintDevice* device) {
+    const auto* paged = dynamic_cast<const QPagedPaintDevice*>(device);
+    if (paged == nullptr || device->logicalDpiY() <= 0) {
+        return {};
+    }
+    const double heightDots =
+        paged->pageLayout().fullRectPoints().height() * device->logicalDpiY() / 72.0;
+    const double fromBottom = heightDots - std::round(heightDots);
+    return {0, fromBottom / 2};
+}
+
+}  // namespace
+
 void PaintPage(QPainter& painter, const PageGeometry& page, const QFont& font) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     const DrawList list = MakeDrawList(page);
-    for (const Box& b : list.Boxes) {
-        painter.fillRect(QRect(b.L, b.T, b.R - b.L, b.B - b.T), Qt::black);
-    }
-    // On a bitmap, ellipses are filled span by span: an aliased small ellipse would come out
-    // square. Printers and other vector devices get true ellipses.
     const bool raster =
         painter.device() != nullptr && painter.device()->devType() == QInternal::Image;
-    for (const Box& b : list.Ellipses) {
-        if (raster) {
+    if (raster) {
+        // On a bitmap, pixels are dots: boxes fill exactly, and ellipses are filled span by
+        // span (an aliased small ellipse would come out square).
+        for (const Box& b : list.Boxes) {
+            painter.fillRect(QRect(b.L, b.T, b.R - b.L, b.B - b.T), Qt::black);
+        }
+        for (const Box& b : list.Ellipses) {
             for (const Box& s : EllipseSpans(b)) {
                 painter.fillRect(QRect(s.L, s.T, s.R - s.L, 1), Qt::black);
             }
-        } else {
-            painter.drawEllipse(QRectF(b.L, b.T, b.R - b.L, b.B - b.T));
         }
+    } else {
+        // Printers and other vector devices get the dark dots as one inset area, so that the
+        // printer's rasteriser paints exactly those dots, whatever its rule.
+        QPainterPath area;
+        area.setFillRule(Qt::WindingFill);
+        for (const AreaRect& r : DarkArea(list)) {
+            area.addRect(QRectF(r.L, r.T, r.R - r.L, r.B - r.T));
+        }
+        painter.save();
+        painter.translate(DotGridShift(painter.device()));
+        painter.fillPath(area, Qt::black);
+        painter.restore();
     }
     if (page.HasText && !page.Text.Runs.empty()) {
         const Box& r = page.Text.Rect;
