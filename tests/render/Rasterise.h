@@ -13,6 +13,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -178,6 +179,18 @@ inline DotPage GeometryDots(const PageGeometry& g, int32_t width, int32_t height
         }
     }
     return page;
+}
+
+// The dots of page inside the box, as a page of the box's size (dots outside the page light).
+inline DotPage Crop(const DotPage& page, const Box& box) {
+    DotPage out{box.R - box.L, box.B - box.T, {}};
+    out.Dark.assign(size_t(out.Width) * out.Height, 0);
+    for (int32_t y = std::max(box.T, 0); y < std::min(box.B, page.Height); ++y) {
+        for (int32_t x = std::max(box.L, 0); x < std::min(box.R, page.Width); ++x) {
+            out.Dark[size_t(y - box.T) * out.Width + (x - box.L)] = page.At(x, y);
+        }
+    }
+    return out;
 }
 
 // "" when the pages agree dot for dot, else how they differ: the count of dots too many and
