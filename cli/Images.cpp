@@ -1,6 +1,7 @@
 #include "cli/Images.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "cli/FileIo.h"
@@ -116,6 +117,55 @@ bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page
         f.HeightDots = bottom + c.MarginTop;
     }
     f.Physical = physical || o.page.has_value();
+    return true;
+}
+
+namespace {
+
+// "210 x 297 mm"
+std::string SizeMm(double wDots, double hDots, double dpi) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g x %.6g mm", wDots * 25.4 / dpi, hDots * 25.4 / dpi);
+    return buf;
+}
+
+}  // namespace
+
+bool CheckVectorPage(const Options& o, Format f, const VectorPage& page,
+                     std::vector<std::string>& warnings, std::string& error) {
+    const PageFrame& frame = page.frame;
+    const PageGeometry& g = page.geometry;
+    const double dpi = frame.DotsPerInchX;
+    if (f == Format::Pdf && (frame.WidthDots * 72 / frame.DotsPerInchX > kMaxPdfUnits ||
+                             frame.HeightDots * 72 / frame.DotsPerInchY > kMaxPdfUnits)) {
+        error = "the page would measure " + SizeMm(frame.WidthDots, frame.HeightDots, dpi) +
+                (o.page ? " (--page)" : " (the symbol and its margins, --margin-mm)") +
+                "; PDF readers take at most 5080 mm (14400 units) a side";
+        return false;
+    }
+    if (!o.page) {
+        return true;
+    }
+    const int32_t n = g.Grid.Width, m = g.Grid.Height;
+    const int32_t right = g.CellByCell ? g.OriginX + n * g.PitchX : g.GridBox.R;
+    const int32_t bottom = g.CellByCell ? g.OriginY + m * g.PitchY : g.GridBox.B;
+    auto cut = [&](const char* what, int32_t r, int32_t b) {
+        const bool across = r > frame.WidthDots, down = b > frame.HeightDots;
+        if (across || down) {
+            warnings.push_back(std::string("warning: the page of ") +
+                               SizeMm(frame.WidthDots, frame.HeightDots, dpi) + " cuts off " +
+                               what + " at its " +
+                               (across && down ? "right and bottom edges"
+                                : across       ? "right edge"
+                                               : "bottom edge"));
+        }
+    };
+    if (n > 0 && m > 0) {
+        cut("the symbol", right, bottom);
+    }
+    if (g.HasText) {
+        cut("the text block", g.Text.Rect.R, g.Text.Rect.B);
+    }
     return true;
 }
 
