@@ -111,6 +111,7 @@ BENCHMARK(PreviewZoomStep)
     ->Arg(4)
     ->Arg(8)
     ->Arg(20)
+    ->Arg(2000)  // about the largest: the page is then 16.7 million pixels wide
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
