@@ -202,8 +202,13 @@ WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const Pa
     if (WriteStatus s = file.Open(path); !s) {
         return s;
     }
+    // The page a thousandth of a dot short of its size: its size in points, turned back into
+    // dots, can come out a hair above the whole number (69.24 pt at 600 dpi gives
+    // 577.0000000000001), and a rasteriser that rounds up would add a row of dots.
+    constexpr double kHair = 0.001;
     cairo_surface_t* surface = c->cairo_pdf_surface_create_for_stream(
-        WriteToFile, file.Stream(), frame.WidthDots * kx, frame.HeightDots * ky);
+        WriteToFile, file.Stream(), (frame.WidthDots - kHair) * kx,
+        (frame.HeightDots - kHair) * ky);
     cairo_t* cr = c->cairo_create(surface);
     c->cairo_scale(cr, kx, ky);  // draw in dots
     c->cairo_set_source_rgb(cr, 0, 0, 0);

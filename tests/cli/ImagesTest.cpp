@@ -241,9 +241,14 @@ TEST(CliImages, PdfPagesAreExactToThePrinterDot) {
          "--margin-mm", "2,3"},
         {"--cell-dots", "5", "--dpi", "300", "--round", "--ink-spread", "90"},
         {"--cell-mm", "0.3", "--dpi", "300", "--margin-mm", "1.7,1.1"},
+        // 577 dots: 69.24 points, which turn back into a hair more than 577 dots.
+        {"--text", "Lot 18844xxxxxxx", "--cell-dots", "5", "--dpi", "600", "--ink-spread", "80",
+         "--contiguous"},
     };
     for (const auto& extra : cases) {
         std::vector<std::string> args = {"--text", "Lot 4711 / 2026-12", "-o", "p.pdf"};
+        if (extra[0] == "--text")
+            args.erase(args.begin(), args.begin() + 2);
         args.insert(args.end(), extra.begin(), extra.end());
         std::string all;
         for (const auto& a : args)
