@@ -19,6 +19,15 @@ namespace {
 constexpr double kPixelDpi = 96;   // CSS pixels: SVG and PDF without a physical size
 constexpr double kFineDpi = 2540;  // --cell-mm without --dpi: dots of 0.01 mm
 
+// The box in dots that the page draws the symbol in.
+Box SymbolExtent(const PageGeometry& g) {
+    if (!g.CellByCell) {
+        return g.GridBox;
+    }
+    return {g.OriginX, g.OriginY, g.OriginX + g.Grid.Width * g.PitchX,
+            g.OriginY + g.Grid.Height * g.PitchY};
+}
+
 }  // namespace
 
 bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page,
@@ -107,8 +116,8 @@ bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page
         // The symbol (and the text block) with the left and top margins repeated on the far
         // sides.
         const PageGeometry& g = page.geometry;
-        int32_t right = g.CellByCell ? g.OriginX + n * g.PitchX : g.GridBox.R;
-        int32_t bottom = g.CellByCell ? g.OriginY + m * g.PitchY : g.GridBox.B;
+        int32_t right = SymbolExtent(g).R;
+        int32_t bottom = SymbolExtent(g).B;
         if (g.HasText) {
             right = std::max(right, g.Text.Rect.R);
             bottom = std::max(bottom, g.Text.Rect.B);
@@ -146,9 +155,7 @@ bool CheckVectorPage(const Options& o, Format f, const VectorPage& page,
     if (!o.page) {
         return true;
     }
-    const int32_t n = g.Grid.Width, m = g.Grid.Height;
-    const int32_t right = g.CellByCell ? g.OriginX + n * g.PitchX : g.GridBox.R;
-    const int32_t bottom = g.CellByCell ? g.OriginY + m * g.PitchY : g.GridBox.B;
+    const Box symbol = SymbolExtent(g);
     auto cut = [&](const char* what, int32_t r, int32_t b) {
         const bool across = r > frame.WidthDots, down = b > frame.HeightDots;
         if (across || down) {
@@ -160,8 +167,8 @@ bool CheckVectorPage(const Options& o, Format f, const VectorPage& page,
                                                : "bottom edge"));
         }
     };
-    if (n > 0 && m > 0) {
-        cut("the symbol", right, bottom);
+    if (g.Grid.Width > 0 && g.Grid.Height > 0) {
+        cut("the symbol", symbol.R, symbol.B);
     }
     if (g.HasText) {
         cut("the text block", g.Text.Rect.R, g.Text.Rect.B);

@@ -16,6 +16,7 @@
 #include "render/PdfFile.h"
 #include "render/PngFile.h"
 #include "render/SvgFile.h"
+#include "tests/render/Rasterise.h"
 #include "tests/render/RenderSupport.h"
 
 namespace tavi {
@@ -292,7 +293,7 @@ TEST_F(ImageFiles, SvgIsOnePathOfTheDarkDotsAtThePhysicalSize) {
         const std::vector<AreaRect> rects = SvgPathRects(svg);
         // Whether a dot is dark by the dots whose centres the path covers, and by the dots it
         // touches: both are the cells' dots.
-        std::vector<uint8_t> centres(140 * 140, 0), touched(140 * 140, 0), expected(140 * 140, 0);
+        std::vector<uint8_t> centres(140 * 140, 0), touched(140 * 140, 0);
         for (const AreaRect& r : rects) {
             for (int y = 0; y < 140; ++y) {
                 for (int x = 0; x < 140; ++x) {
@@ -302,21 +303,7 @@ TEST_F(ImageFiles, SvgIsOnePathOfTheDarkDotsAtThePhysicalSize) {
                 }
             }
         }
-        for (const CellShape& shape : page.Shapes) {
-            const std::vector<Box> boxes = shape.Kind == ShapeKind::Ellipse
-                                               ? EllipseSpans(shape.Bounds)
-                                               : std::vector<Box>{shape.Bounds};
-            for (const Box& b : boxes) {
-                for (int y = b.T; y < b.B; ++y) {
-                    for (int x = b.L; x < b.R; ++x) {
-                        expected[y * 140 + x] = 1;
-                    }
-                }
-            }
-        }
-        if (!page.CellByCell) {
-            expected = test::Rasterize(MakeDrawList(page).Boxes, 140, 140);
-        }
+        const std::vector<uint8_t> expected = test::GeometryDots(page, 140, 140).Dark;
         EXPECT_EQ(centres, expected);
         EXPECT_EQ(touched, expected);
     }
