@@ -2,8 +2,8 @@
 
 #include <QPaintDevice>
 #include <QPaintEngine>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <climits>
