@@ -200,7 +200,8 @@ bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std:
                                   : WritePng(path, bmp, o.cellWidth, o.cellHeight);
     } else {
         VectorPage page;
-        if (!BuildVectorPage(o, rec, page, error))
+        std::vector<std::string> cutOff;  // a single run shows these before it writes
+        if (!BuildVectorPage(o, rec, page, error) || !CheckVectorPage(o, f, page, cutOff, error))
             return false;
         status = f == Format::Svg ? WriteSvg(path, page.geometry, page.frame, o.fontFamily)
                                   : WritePdf(path, page.geometry, page.frame, o.fontFamily);

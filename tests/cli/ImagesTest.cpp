@@ -323,6 +323,14 @@ TEST(CliImages, PageSizeChecks) {
         }
         EXPECT_EQ(std::filesystem::exists(dir / c.extra[1]), c.written);
     }
+    // In a batch, each line's page is refused alike.
+    WriteFile(dir / "lines.txt", "AB\nCD\n");
+    const auto batch = RunEncoder(
+        dir, {"--batch", "lines.txt", "--cell-mm", "1", "--page", "5100x100mm", "-o", "l-#.pdf"});
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_NE(batch.err.find("line 2: the page would measure 5100 x 100 mm"), std::string::npos)
+        << batch.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "l-1.pdf"));
 }
 
 TEST(CliImages, BatchWritesOneFilePerLineAndReportsFailures) {
