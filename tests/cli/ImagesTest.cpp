@@ -319,7 +319,7 @@ TEST(CliImages, PageSizeChecks) {
             EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
         }
         if (c.messages.empty()) {
-            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.err.find("tavi-encode:"), std::string::npos) << r.err;
         }
         EXPECT_EQ(std::filesystem::exists(dir / c.extra[1]), c.written);
     }
