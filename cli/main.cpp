@@ -179,10 +179,8 @@ int Run(const std::vector<std::string>& args) {
         Error(StatusMessage(status));
         return kExitEncode;
     }
-    if (status == kStatusNoData) {
-        Error("warning: the symbol holds no data codewords (status 1)");
-    } else if (status == kStatusLowCheck && WarnLowCheck(o)) {
-        Error("warning: check codewords are below 30 % of the symbol (status 2)");
+    if (status == kStatusNoData || (status == kStatusLowCheck && WarnLowCheck(o))) {
+        Error("warning: " + StatusWarning(status));
     }
     const Format format = ResolveFormat(o);
     if (format == Format::Svg || format == Format::Pdf) {

@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "platform/Convert.h"
+#include "platform/Icons.h"
 #include "print/Previewsave.h"
 #include "print/PrintJob.h"
 #include "print/PrintSupport.h"
@@ -208,6 +210,15 @@ void TPreviewForm::BuildControls() {
                      [this] { Contents1Click(); });
     ExitSBtn = speed(QStringLiteral("Exit"), QStringLiteral("Exit"), "ExitSBtn",
                      [this] { ExitSBtnClick(); });
+    // The program's icon set, as in the main window and the code view.
+    const std::pair<QToolButton*, IconRole> icons[] = {
+        {PrintSBtn, IconRole::Print},        {PrinterSetupSBtn, IconRole::PrinterSetup},
+        {BMPSaveSBtn, IconRole::SaveSymbol}, {CopySBtn, IconRole::Copy},
+        {ZoomInSBtn, IconRole::ZoomIn},      {ZoomOutSBtn, IconRole::ZoomOut},
+        {HelpSBtn, IconRole::Help},          {ExitSBtn, IconRole::Exit}};
+    for (const auto& [button, role] : icons) {
+        button->setIcon(ProgramIcon(role));
+    }
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));

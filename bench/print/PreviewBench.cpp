@@ -49,7 +49,8 @@ struct Page {
     }
     PrintContext Context() {
         return PrintContext{platform,    reg,         printTextFont, byDots, contiguous,
-                            rectangular, fromPreview, QString(),     {},     {}};
+                            rectangular, fromPreview, QString(),     {},     {},
+                            {}};
     }
 };
 

@@ -294,7 +294,17 @@ bool ScriptedPlatform::PrintDialog(QWidget*) {
 
 bool ScriptedPlatform::PrinterSetup(QWidget*) {
     ++printerSetups;
-    return Take(printerSetupAnswers, false);
+    const bool ok = Take(printerSetupAnswers, false);
+    if (ok && !printerSetupChoices.empty()) {
+        const QString chosen = printerSetupChoices.front();
+        printerSetupChoices.pop_front();
+        const auto printer = installedPrinters.find(chosen);
+        if (printer != installedPrinters.end()) {
+            printerName = chosen;
+            printerMetrics = printer->second;
+        }
+    }
+    return ok;
 }
 
 std::unique_ptr<PrintJob> ScriptedPlatform::BeginPrintJob(const QString& documentName) {

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,11 @@ class ScriptedPlatform : public Platform {
     // The selected printer: A4 at 600 dots per inch unless the test chooses other metrics.
     PrinterMetrics printerMetrics{203, 289, 4794, 6834, 600, 600};
     QString printerName = QStringLiteral("Scripted Printer");
+    // The other printers installed, by name; the printer setup answers below choose among them.
+    std::map<QString, PrinterMetrics> installedPrinters;
+    // Printers chosen in the printer setup dialogs that end with OK (printerSetupAnswers):
+    // each such dialog takes the next name and makes that printer the selected one.
+    std::deque<QString> printerSetupChoices;
     bool printerFails = false;       // BeginPrintJob returns nullptr
     bool printerFailsAtEnd = false;  // a begun document fails: End returns false
 

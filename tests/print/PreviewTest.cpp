@@ -375,6 +375,7 @@ class PreviewTest : public QObject {
         s->platform.savePictureAnswers.push_back(s->dir.filePath("huge.bmp"));
         d->SaveBtnClick();
         QCOMPARE(s->platform.BoxTexts(), QStringList{"Not Enough Memory!!!!"});
+        QCOMPARE(s->platform.Boxes()[0].caption, QString("Tavi code Encoder"));
         QVERIFY(!QFile::exists(s->dir.filePath("huge.bmp")));
         QVERIFY(d->isVisible());
 

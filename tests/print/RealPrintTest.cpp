@@ -10,9 +10,11 @@
 // afterwards; where cupsd cannot run it is skipped with the reason.
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,6 +25,7 @@
 #include <QTest>
 
 #include "PrintFixture.h"
+#include "platform/PrinterSetup.h"
 #include "platform/QtPlatform.h"
 #include "print/Codeprint.h"
 #include "tests/render/Rasterise.h"
@@ -107,7 +110,7 @@ class RealPrintTest : public QObject {
         bool byDots = true, contiguous = true, rectangular = true, fromPreview = false;
         PrintContext context{platform,   reg,         font,        byDots,
                              contiguous, rectangular, fromPreview, dir_.filePath("help.htm"),
-                             {},         {}};
+                             {},         {},          {}};
         Printed printed;
         printed.record = EncodedRecord(6, 6, "Tavi Code printed for real");
         TCodePrintForm form(nullptr, context, printed.record);
@@ -211,6 +214,18 @@ class RealPrintTest : public QObject {
         return Value(start.out, "queue");
     }
 
+    // A value the CUPS script reports for its running server ("output", "queue2").
+    static QString CupsValue(const QString& key) {
+        const Run status =
+            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "status"});
+        const QString value = Value(status.out, key);
+        if (value.isEmpty()) {
+            qWarning("tools/cups.sh status gives no %s: %s", qPrintable(key),
+                     qPrintable(status.out + status.err));
+        }
+        return value;
+    }
+
   private slots:
     void cleanupTestCase() {
         if (startedCups_) {
@@ -237,10 +252,8 @@ class RealPrintTest : public QObject {
         if (queue.isEmpty()) {
             QSKIP(qPrintable(reason));
         }
-        const Run status =
-            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "status"});
-        const QString output = Value(status.out, "output");
-        QVERIFY2(!output.isEmpty(), qPrintable(status.err));
+        const QString output = CupsValue("output");
+        QVERIFY(!output.isEmpty());
         QDir().mkpath(output);
         const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         const QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
@@ -275,6 +288,61 @@ class RealPrintTest : public QObject {
             std::abs(c.SymbolWidth * 25.4 / printed.dpi - 10.5) < 0.1,
             qPrintable(QString("symbol %1 dots at %2 dpi").arg(c.SymbolWidth).arg(printed.dpi)));
         QFile::remove(pdf);
+    }
+
+    void printerSetupChoosesAPrinterOfAnotherResolution() {
+        // "Printer Setup..." lists the installed printers; choosing the 600 dpi queue makes it
+        // the program's printer, and the print dialog re-lays its fields for it.
+        QString reason;
+        const QString queue = EnsureCups(reason);
+        if (queue.isEmpty()) {
+            QSKIP(qPrintable(reason));
+        }
+        const QString queue600 = CupsValue("queue2");
+        QVERIFY(!queue600.isEmpty());
+
+        QtPlatform platform;
+        platform.Printer().setPrinterName(queue);
+        const int dpiBefore = platform.Printer().resolution();
+        QVERIFY2(dpiBefore != 600, "the first queue must print at another resolution");
+        RegParameter reg;
+        std::optional<QFont> font = QFont("DejaVu Sans", 10);
+        bool byDots = true, contiguous = true, rectangular = true, fromPreview = false;
+        PrintContext context{platform,   reg,         font,        byDots,
+                             contiguous, rectangular, fromPreview, dir_.filePath("help.htm"),
+                             {},         {},          {}};
+        TCodePrintForm form(nullptr, context, EncodedRecord(6, 6, "printer setup"));
+        form.show();
+        const QString dotsBefore = form.PaperPixelXEdit->text();
+
+        QString error;
+        QStringList listed;
+        OnNextModal<PrinterSetupDialog>([&](PrinterSetupDialog* dialog) {
+            for (int i = 0; i < dialog->PrinterCBox->count(); ++i) {
+                listed << dialog->PrinterCBox->itemText(i);
+            }
+            const int index = dialog->PrinterCBox->findText(queue600);
+            if (index < 0 || dialog->PrinterCBox->currentText() != queue) {
+                error = "the printer setup does not list and select the queues";
+                dialog->reject();
+                return;
+            }
+            dialog->PrinterCBox->setCurrentIndex(index);
+            if (dialog->PaperCBox->count() == 0 || dialog->ResolutionCBox->currentData() != 600) {
+                error = "no paper or resolution of " + queue600 + ": " +
+                        dialog->ResolutionCBox->currentText();
+            }
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(form.PrintSetupBtn, Qt::LeftButton);
+        QVERIFY2(error.isEmpty(), qPrintable(error + " (" + listed.join(", ") + ")"));
+        QVERIFY(listed.contains(queue));
+        QCOMPARE(platform.Printer().printerName(), queue600);
+        QCOMPARE(platform.Printer().resolution(), 600);
+        QCOMPARE(form.PaperPixelXEdit->text(), QString::number(platform.Printer().width()));
+        QVERIFY(form.PaperPixelXEdit->text() != dotsBefore);
+        QCOMPARE(form.CellDotWidthEdit->text(), QString("  6"));  // whole dots are kept
     }
 };
 

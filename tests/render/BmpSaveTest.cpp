@@ -288,6 +288,8 @@ class BmpSaveTest : public QObject {
             d.platform.savePictureAnswers = {d.Path(name)};
             d.form->SaveBtn->click();
             QCOMPARE(d.platform.BoxTexts(), QStringList{"Not Enough Memory!!!!"});
+            // The program's own caption, as in the preview's and the view's boxes.
+            QCOMPARE(d.platform.Boxes()[0].caption, QString("Tavi code Encoder"));
         }
         QVERIFY(d.Files().isEmpty());
         QCOMPARE(d.platform.busyDepth, 0);

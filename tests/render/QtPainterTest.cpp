@@ -113,12 +113,32 @@ TEST(QtPainter, TextIsCutAtTheZeroByteAndClippedToItsRectangle) {
 }
 
 TEST(QtPainter, ScaledTextFitsTheSampleShare) {
+    // The printer of Code() has 10 dots per millimetre (254 dpi); the picture has 96 pixels to
+    // the inch. The text must take the same share of the page as on paper, so at scale f its
+    // size is about 12 pt * f * 254 / 96, whatever the picture's own resolution.
     EncParameter r = Picture(3, 3, {});
     r.Data = {'A', 'B', 'C', 0};
-    QImage page = WhitePage(500, 500);
     const QFont font("DejaVu Sans", 12);
-    DrawSymbolScaled(r, Code(0, 0, 1), {1, 100, 50, 300, 300}, font, page, 1, 1);
-    EXPECT_GT(BlackCount(page, QRect(50, 100, 300, 300)), 20);
+    QImage printerLike(1, 1, QImage::Format_RGB32);
+    printerLike.setDotsPerMeterX(10000);
+    printerLike.setDotsPerMeterY(10000);
+    for (const double f : {1.0, 0.5, 0.25}) {
+        const int side = int(500 * f);
+        QImage page = WhitePage(side, side);
+        page.setDotsPerMeterX(3780);  // 96 dpi
+        page.setDotsPerMeterY(3780);
+        const QtTextMeasurer onPrinter(font, &printerLike);
+        const QtTextMeasurer onTarget(font, &page);
+        const TextPrintParameter text{1, 100, 50, 300, 300};
+        const PageGeometry geometry =
+            ScaledPageGeometry(r, Code(0, 0, 1), text, f, f, page.width(), &onPrinter, &onTarget);
+        const double expected = 12 * f * 254 / 96;
+        EXPECT_NEAR(geometry.Text.PointSize, expected, 1.0 + 0.05 * expected) << "scale " << f;
+        DrawSymbolScaled(r, Code(0, 0, 1), text, font, page, f, f);
+        EXPECT_GT(BlackCount(page, QRect(int(50 * f), int(100 * f), int(300 * f), int(300 * f))),
+                  int(20 * f))
+            << "scale " << f;
+    }
 }
 
 bool HavePdftoppm() {
