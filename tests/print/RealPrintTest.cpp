@@ -246,12 +246,24 @@ class RealPrintTest : public QObject {
         CheckPage(pdf, printed, 21 * 12, 21 * 12);
     }
 
+    // Both queues: the driver's 1200 dpi with cells shrunk (ink spread 80 %), and the 600 dpi
+    // queue with cells grown (120 %).
+    void printThroughCups_data() {
+        QTest::addColumn<QString>("queueKey");
+        QTest::addColumn<int>("inkSpread");
+        QTest::newRow("TaviPDF, 80 %") << "queue" << 80;
+        QTest::newRow("TaviPDF600, 120 %") << "queue2" << 120;
+    }
+
     void printThroughCups() {
+        QFETCH(QString, queueKey);
+        QFETCH(int, inkSpread);
         QString reason;
-        const QString queue = EnsureCups(reason);
-        if (queue.isEmpty()) {
+        if (EnsureCups(reason).isEmpty()) {
             QSKIP(qPrintable(reason));
         }
+        const QString queue = CupsValue(queueKey);
+        QVERIFY2(!queue.isEmpty(), qPrintable("tools/cups.sh names no " + queueKey));
         const QString output = CupsValue("output");
         QVERIFY(!output.isEmpty());
         QDir().mkpath(output);
@@ -261,7 +273,7 @@ class RealPrintTest : public QObject {
         QtPlatform platform;
         // Cells of 0.5 mm: the dots per cell follow from the printer's resolution.
         const Printed printed =
-            PrintThroughTheDialog(platform, queue, QString(), "CellWidthEdit", "0.5", 80);
+            PrintThroughTheDialog(platform, queue, QString(), "CellWidthEdit", "0.5", inkSpread);
         QVERIFY(printed.ok);
         QCOMPARE(platform.Printer().printerName(), queue);
 
