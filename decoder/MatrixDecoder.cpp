@@ -37,8 +37,6 @@ DecodeResult Fail(DecodeResult& r, int status, std::string message) {
 // Cells by the encoder's coordinates: column x, row y with row 0 at the bottom.
 struct Cells {
     const CellMatrix& m;
-    bool Dark(int x, int y) const { return m.dark[Index(x, y)] != 0; }
-    bool Erased(int x, int y) const { return !m.erased.empty() && m.erased[Index(x, y)] != 0; }
     size_t Index(int x, int y) const {
         return static_cast<size_t>(m.height - 1 - y) * m.width + static_cast<size_t>(x);
     }
@@ -47,16 +45,15 @@ struct Cells {
         // Bit k lies k % 3 columns left of and k / 3 rows below the upper-right cell.
         const size_t corner = Index(BitColumn(i, 0), BitRow(j, 0));
         const ptrdiff_t w = m.width;
-        const ptrdiff_t offset[9] = {0, -1, -2, w, w - 1, w - 2, 2 * w, 2 * w - 1, 2 * w - 2};
         const uint8_t* dark = m.dark.data() + corner;
+        const uint8_t* erased = m.erased.empty() ? nullptr : m.erased.data() + corner;
         uint16_t v = 0;
-        for (int k = 0; k < 9; ++k)
-            v = static_cast<uint16_t>(v | ((dark[offset[k]] != 0 ? 1u : 0u) << k));
         erasedBits = 0;
-        if (!m.erased.empty()) {
-            const uint8_t* erased = m.erased.data() + corner;
-            for (int k = 0; k < 9; ++k)
-                erasedBits |= (erased[offset[k]] != 0 ? 1u : 0u) << k;
+        for (int k = 0; k < 9; ++k) {
+            const ptrdiff_t at = (k / 3) * w - k % 3;
+            v = static_cast<uint16_t>(v | ((dark[at] != 0 ? 1u : 0u) << k));
+            if (erased != nullptr && erased[at] != 0)
+                erasedBits |= 1u << k;
         }
         return v;
     }

@@ -40,13 +40,12 @@ struct DecodeOptions {
 
 enum DecodeStatus : int {
     kDecoded = 0,
-    kNoSymbol = 1,         // no frame found in the picture
-    kBadFrame = 2,         // the matrix's frame or size is not a symbol's
-    kBadHeader = 3,        // the format header cannot be corrected or disagrees with the frame
-    kBlockFailed = 4,      // a block has more damage than its check codewords can correct
-    kBadParameters = 5,    // parameter codewords missing, out of order or inconsistent
-    kBadOptions = 6,       // CL outside 1..8 or a password the cipher refuses
-    kNotImplemented = 99,  // reserved while the library is being built
+    kNoSymbol = 1,       // no frame found in the picture
+    kBadFrame = 2,       // the matrix's frame or size is not a symbol's
+    kBadHeader = 3,      // the format header cannot be corrected or disagrees with the frame
+    kBlockFailed = 4,    // a block has more damage than its check codewords can correct
+    kBadParameters = 5,  // parameter codewords missing, out of order or inconsistent
+    kBadOptions = 6,     // CL outside 1..8 or a password the cipher refuses
 };
 
 struct BlockReport {

@@ -13,30 +13,15 @@
 #include <set>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "Picture.h"
 #include "Support.h"
 
 namespace {
 
-class Reader {
-  public:
-    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    int Below(int n) { return n > 0 ? (Byte() | Byte() << 8) % n : 0; }
-    bool Empty() const { return pos_ >= size_; }
-
-  private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
 using namespace tavi;
+using fuzz::Check;
+using fuzz::Reader;
 
 void CheckResult(const decode::DecodeResult& r) {
     static const std::set<int> known = {

@@ -8,42 +8,13 @@
 #include <set>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "encoder/tavi_encoder.h"
 
 namespace {
 
-class Reader {
-  public:
-    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    int32_t Int() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = (v << 8) | Byte();
-        return static_cast<int32_t>(v);
-    }
-    // Mostly values near the valid ranges, sometimes anything.
-    int32_t Small(int32_t span) {
-        const uint8_t mode = Byte();
-        if (mode < 16)
-            return Int();
-        return static_cast<int32_t>(Byte() % (span + 8)) - 4;
-    }
-    const uint8_t* Rest(size_t& n) {
-        n = size_ - pos_;
-        return data_ + pos_;
-    }
-
-  private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
+using tavi::fuzz::Check;
+using tavi::fuzz::Reader;
 
 }  // namespace
 

@@ -117,5 +117,77 @@ TEST(RoundTrip, RandomSizesOptionsAndPasswords) {
     }
 }
 
+// What the caller gives that the symbol cannot check: CL and the password.
+TEST(RoundTrip, CallerOptions) {
+    std::mt19937 rng(41);
+    OptParameter o;
+    o.CL = 7;
+    const auto s = test::Encode(12, 10, test::RandomBytes(rng, 60), o, "secret");
+    const auto with = [&](int cl, std::optional<std::string> password) {
+        decode::DecodeOptions d;
+        d.cl = cl;
+        d.password = std::move(password);
+        return DecodeMatrix(s.matrix, d);
+    };
+    EXPECT_EQ(with(7, "secret").data, test::Expected(s));
+    // CL outside 1..8 and a password the cipher refuses are the caller's errors.
+    for (const int cl : {0, 9, -1})
+        EXPECT_EQ(with(cl, "secret").status, decode::kBadOptions) << cl;
+    const auto tooLong = with(7, std::string(256, 'x'));
+    EXPECT_EQ(tooLong.status, decode::kBadOptions);
+    EXPECT_NE(tooLong.message.find("255"), std::string::npos) << tooLong.message;
+    // Another CL does not fit the symbol's capacity figures: refused, not read as other bytes.
+    for (const int cl : {6, 8}) {
+        const auto r = with(cl, "secret");
+        EXPECT_EQ(r.status, decode::kBadParameters) << cl;
+        EXPECT_NE(r.message.find("CL"), std::string::npos) << r.message;
+    }
+    // The cipher carries no check: another password gives other bytes.
+    const auto other = with(7, "Secret");
+    ASSERT_EQ(other.status, kDecoded);
+    EXPECT_NE(other.data, test::Expected(s));
+}
+
+// Matrices that are no symbol's are refused with the reason, whatever their size.
+TEST(RoundTrip, MatricesThatAreNoSymbol) {
+    std::mt19937 rng(43);
+    const auto s = test::Encode(9, 6, test::RandomBytes(rng, 20));
+    struct Bad {
+        const char* name;
+        decode::CellMatrix m;
+        int status;
+    };
+    auto noFrame = s.matrix;
+    for (size_t i = 0; i < noFrame.dark.size(); ++i)
+        noFrame.dark[i] = static_cast<uint8_t>(rng() & 1);
+    auto shortGrey = s.matrix;
+    shortGrey.grey.assign(5, 0);
+    auto header = s.matrix;  // every header cell turned over
+    for (int h = 0; h < 4; ++h) {
+        const CharacterPos c = HeaderCharacter(9, h);
+        for (size_t cell : test::CharacterCells(header, c.i, c.j))
+            header.dark[cell] ^= 1;
+    }
+    const Bad cases[] = {
+        {"empty", {}, decode::kBadFrame},
+        {"cells missing", {30, 21, std::vector<uint8_t>(10, 1), {}, {}}, decode::kBadFrame},
+        {"not a multiple of 3",
+         {31, 21, std::vector<uint8_t>(31 * 21, 1), {}, {}},
+         decode::kBadFrame},
+        {"higher than wide", {21, 30, std::vector<uint8_t>(21 * 30, 1), {}, {}}, decode::kBadFrame},
+        {"too large", {195, 195, std::vector<uint8_t>(195 * 195, 1), {}, {}}, decode::kBadFrame},
+        {"negative", {-3, 9, {}, {}, {}}, decode::kBadFrame},
+        {"grey of another size", shortGrey, decode::kBadFrame},
+        {"random cells", noFrame, decode::kBadFrame},
+        {"header turned over", header, decode::kBadHeader},
+    };
+    for (const auto& c : cases) {
+        const auto r = DecodeMatrix(c.m);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.message;
+        EXPECT_FALSE(r.message.empty()) << c.name;
+        EXPECT_TRUE(r.data.empty()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tavi
