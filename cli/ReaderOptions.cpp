@@ -122,7 +122,8 @@ format is taken from the file's content. Each picture, and each PDF page, gives 
   -o, --output FILE      write the data, byte for byte, to FILE, whole or not at all
                          (default: standard output). With several results FILE must hold
                          a run of # that becomes the result's number with leading zeros:
-                         -o data-##.bin writes data-01.bin, data-02.bin, ...
+                         -o data-##.bin writes data-01.bin, data-02.bin, ... (every
+                         picture and PDF page takes its number, whether it reads or not)
   --report               one line of JSON per result on standard output: the file, the
                          figures found, the corrections of every block, the unused error
                          correction and the print-quality grades; the data then go only

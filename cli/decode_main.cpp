@@ -46,7 +46,7 @@ class Reader {
         std::vector<uint8_t> bytes;
         std::string error;
         if (!ReadFileBytes(path, kMaxFileBytes, bytes, error)) {
-            Fail(error);
+            Unreadable(error);
             return;
         }
         if (SniffPictureFormat(bytes.data(), bytes.size()) == PictureFormat::Pdf) {
@@ -55,20 +55,20 @@ class Reader {
                 [&](int32_t page, GreyPicture& picture, const std::string& why) {
                     const std::string name = shown + " page " + std::to_string(page);
                     if (!why.empty()) {
-                        Fail(name + ": " + why);
+                        Unreadable(name + ": " + why);
                     } else {
                         Decode(shown, page, name, picture);
                     }
                 },
                 error);
             if (!opened) {
-                Fail(shown + ": " + error);
+                Unreadable(shown + ": " + error);
             }
             return;
         }
         GreyPicture picture;
         if (!ReadGreyPicture(bytes.data(), bytes.size(), picture, error)) {
-            Fail(shown + ": " + error);
+            Unreadable(shown + ": " + error);
             return;
         }
         bytes = {};
@@ -78,6 +78,12 @@ class Reader {
     int ExitStatus() const { return failed_ ? kExitFailed : kExitOk; }
 
   private:
+    // A picture (or PDF page) that cannot be read still takes its number among the results.
+    void Unreadable(const std::string& text) {
+        ++results_;
+        Fail(text);
+    }
+
     void Fail(const std::string& text) {
         Error(text);
         failed_ = true;
@@ -116,7 +122,7 @@ class Reader {
         std::string path = target;
         if (target != "-" && target.find('#') != std::string::npos) {
             path = BatchFileName(target, results_);
-        } else if (target != "-" && results_ > 1) {
+        } else if (target != "-" && written_ > 0) {
             Fail(name + ": not written: -o " + target +
                  " holds one result; put # in the name for several");
             return;
@@ -124,12 +130,15 @@ class Reader {
         std::string error;
         if (!WriteWhole(path, std::string(data.begin(), data.end()), error)) {
             Fail(name + ": " + error);
+            return;
         }
+        ++written_;
     }
 
     const ReaderOptions& o_;
     decode::DecodeOptions options_;
-    int64_t results_ = 0;
+    int64_t results_ = 0;  // pictures and PDF pages met so far, read or not
+    int64_t written_ = 0;  // data written
     bool failed_ = false;
 };
 

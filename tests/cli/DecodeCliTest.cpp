@@ -244,10 +244,16 @@ TEST(DecodeCli, OutputFilesAreWholeOrUntouched) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("put # in the name"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(dir / "out.bin"), "second");
+    // Every picture takes its number, whether it reads or not.
     r = RunDecoder(dir, {"-o", "data-##.txt", "2.png", "junk.png", "1.png"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(ReadFile(dir / "data-01.txt"), "second");
-    EXPECT_EQ(ReadFile(dir / "data-02.txt"), "first");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data-02.txt"));
+    EXPECT_EQ(ReadFile(dir / "data-03.txt"), "first");
+    // One file, one picture that reads among others that do not.
+    r = RunDecoder(dir, {"-o", "out.bin", "junk.png", "1.png"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(ReadFile(dir / "out.bin"), "first");
     // A folder that cannot be written.
     r = RunDecoder(dir, {"-o", "no/such/folder/x", "1.png"});
     EXPECT_EQ(r.exitCode, 1);
@@ -255,7 +261,7 @@ TEST(DecodeCli, OutputFilesAreWholeOrUntouched) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;
-    EXPECT_EQ(entries, 6u);  // 1.png 2.png junk.png out.bin data-01.txt data-02.txt
+    EXPECT_EQ(entries, 6u);  // 1.png 2.png junk.png out.bin data-01.txt data-03.txt
 }
 
 TEST(DecodeCli, EveryPageOfAPdfIsOneResult) {
