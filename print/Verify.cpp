@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string>
+
 #include "render/DataText.h"
 #include "render/PictureRead.h"
 
@@ -197,10 +199,15 @@ TVerifyForm* VerifyPrintedPage(QWidget* owner, Platform& platform, const QString
     decode::DecodeResult result;
     {
         BusyCursor busy(platform);
-        GreyPicture picture = PrintedSymbolPicture(record, code);
+        Box window;
+        GreyPicture picture = PrintedSymbolPicture(record, code, &window);
         if (picture.Pixels.empty()) {
             result.status = decode::kNoSymbol;
-            result.message = "the page holds no symbol that could be drawn";
+            result.message = window.Empty()
+                                 ? "the page holds no symbol that could be drawn"
+                                 : "the symbol is too large to be read at one pixel per dot (" +
+                                       std::to_string(int64_t(window.R) - window.L) + " x " +
+                                       std::to_string(int64_t(window.B) - window.T) + " dots)";
         } else {
             const decode::GreyImage image{picture.Width, picture.Height, std::move(picture.Pixels)};
             decode::DecodeOptions options;

@@ -108,6 +108,18 @@ class VerifyTest : public QObject {
         QVERIFY(!form->DataMemo->isEnabled());
     }
 
+    void symbolTooLargeToReadSaysSo() {
+        // 21 cells of 500 dots: the grid stretched over 10501 dots and three cells of margin on
+        // each side, more pixels than the reader takes.
+        s->Printer(2000, 2000, 48000, 48000);
+        const CodePrintParameter code{2000, 2000, 48000, 48000, 10500, 10500, 240, 300, 0, 0, 0, 1};
+        TVerifyForm* form = Verify(code);
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->StatusLabel->text(),
+                 QString("Not decodable: the symbol is too large to be read at one pixel per dot "
+                         "(13501 x 13501 dots)"));
+    }
+
     void helpKeyAndClose() {
         const CodePrintParameter code{203, 289, 4794, 6834, 126, 126, 240, 300, 0, 0, 0, 1};
         TVerifyForm* form = Verify(code);
