@@ -57,6 +57,7 @@ class VerifyTest : public QObject {
         QTest::addColumn<int>("contiguous");
         QTest::addColumn<int>("shape");
         QTest::newRow("6 dots, square") << 6 << 0 << 0 << 1;
+        QTest::newRow("12 dots, shrunk") << 12 << 3 << 0 << 1;
         QTest::newRow("12 dots, shrunk, joined") << 12 << 3 << 1 << 1;
         QTest::newRow("10 dots, round") << 10 << 1 << 0 << 0;
         QTest::newRow("8 dots, grown") << 8 << -1 << 0 << 1;
