@@ -114,7 +114,7 @@ BatchReport RunBatch(const Options& o, Format format, const std::vector<BatchLin
     const char* what[3] = {"", "hold no data codewords (status 1)",
                            "have check codewords below 30 % of the symbol (status 2)"};
     for (int status : {1, 2}) {
-        if (warned[status].load() > 0) {
+        if (warned[status].load() > 0 && (status == 1 || WarnLowCheck(o))) {
             report.warnings.push_back("warning: " + std::to_string(warned[status].load()) +
                                       " symbols " + what[status] + ", the first from line " +
                                       std::to_string(firstWarned[status].load()));

@@ -14,6 +14,7 @@
 #include "cli/Options.h"
 #include "cli/Output.h"
 #include "encoder/tavi_encoder.h"
+#include "render/ImageFile.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ void PrintStats(int32_t status, const EncParameter& rec) {
     std::fprintf(stderr,
                  "{\"status\": %d, \"x_cells\": %d, \"y_cells\": %d, \"dbcnt\": %d, "
                  "\"PrSI\": %d, \"rslen\": %d, \"ninemsglen\": %d, \"numRScdwds\": %d, "
-                 "\"ratio\": %.6f}\n",
+                 "\"ratio\": %s}\n",
                  status, 3 * rec.XChars, 3 * rec.YChars, st.dbcnt, st.PrSI, st.rslen, st.ninemsglen,
-                 st.numRScdwds, st.ratio);
+                 st.numRScdwds, ShortestNumber(st.ratio).c_str());
 }
 
 void ShowProgress(int64_t done, int64_t failed, int64_t total) {
@@ -178,10 +179,23 @@ int Run(const std::vector<std::string>& args) {
         Error(StatusMessage(status));
         return kExitEncode;
     }
-    if (status > 0) {
+    if (status == kStatusNoData || (status == kStatusLowCheck && WarnLowCheck(o))) {
         Error("warning: " + StatusWarning(status));
     }
-    if (!WriteSymbol(o, ResolveFormat(o), rec, o.output, error)) {
+    const Format format = ResolveFormat(o);
+    if (format == Format::Svg || format == Format::Pdf) {
+        VectorPage page;
+        std::vector<std::string> warnings;
+        if (!BuildVectorPage(o, rec, page, error)) {
+            Error(error);
+            return kExitEncode;
+        }
+        if (!CheckVectorPage(o, format, page, warnings, error))
+            return Usage(error);
+        for (const std::string& w : warnings)
+            Error(w);
+    }
+    if (!WriteSymbol(o, format, rec, o.output, error)) {
         Error(error);
         return kExitEncode;
     }

@@ -5,12 +5,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace tavi {
 
 namespace {
 std::atomic<unsigned> tempCounter{0};
+}
+
+std::string ShortestNumber(double v) {
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, result.ptr);
 }
 
 std::string CannotWriteMessage(const std::string& path, int error) {

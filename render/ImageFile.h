@@ -40,6 +40,9 @@ class AtomicFile {
     bool stdout_ = false;
 };
 
+// The shortest decimal text that reads back as exactly v ("0.25", "1e-07", "210.016").
+std::string ShortestNumber(double v);
+
 // "Cannot write "path": reason".
 std::string CannotWriteMessage(const std::string& path, int error);
 

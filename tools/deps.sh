@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libpng-dev libcairo2-dev fonts-dejavu-core fonts-ipafont-gothic
-  poppler-utils xvfb xauth xdg-utils
+  poppler-utils ghostscript xvfb xauth xdg-utils
   cups cups-client printer-driver-cups-pdf libcups2-dev
 )
 missing=()

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -40,7 +41,8 @@ struct RecordedPage {
     std::vector<QRectF> rects;     // rectangles (filled or outlined)
     std::vector<QRectF> ellipses;  // ellipses by their bounding rectangles
     std::vector<QRectF> images;    // target rectangles of drawn images and pixmaps
-    int otherPrimitives = 0;       // paths, polygons, lines, points
+    std::vector<QPolygonF> areas;  // the closed figures of filled paths
+    int otherPrimitives = 0;       // polygons, lines, points
 };
 struct RecordedPrintJob {
     QString documentName;

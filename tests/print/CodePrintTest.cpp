@@ -334,16 +334,18 @@ class CodePrintTest : public QObject {
         QCOMPARE(job.documentName, QString("Tavi Code 21x21"));
         QVERIFY(job.ended);
         QCOMPARE(job.pages.size(), size_t(1));
-        // No spread, rectangles: the grid stretched over symbol + 1 dots at the margins.
+        // No spread, rectangles: the grid stretched over symbol + 1 dots at the margins, its
+        // outline pulled in by the printer's fraction of a dot.
         QRectF ink;
-        for (const QRectF& r : job.pages[0].rects) {
-            ink = ink.united(r);
+        for (const QPolygonF& area : job.pages[0].areas) {
+            ink = ink.united(area.boundingRect());
         }
         const QRect cells = DarkCellBox(s->record);
         const std::vector<int32_t> x = StretchEdges(21, 560, 127);
         const std::vector<int32_t> y = StretchEdges(21, 280, 169);
         QCOMPARE(ink, QRectF(QPointF(x[cells.left()], y[cells.top()]),
-                             QPointF(x[cells.right() + 1], y[cells.bottom() + 1])));
+                             QPointF(x[cells.right() + 1], y[cells.bottom() + 1]))
+                          .adjusted(kDotInset, kDotInset, -kDotInset, -kDotInset));
         QCOMPARE(s->reg.CodeMargineLeft, 20.0);
         QCOMPARE(s->reg.CellDotHeight, 8.0);
         QCOMPARE(s->reg.CellSizeHeight, 0.286);
