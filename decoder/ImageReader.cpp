@@ -398,8 +398,10 @@ bool QuadOf(const std::vector<PointF>& hull, std::array<PointF, 4>& q) {
 
 // Moves each side of the quadrilateral onto the picture's edge: edge points found across the
 // side at the threshold crossing, a least-squares line through them (one round of outlier
-// rejection), and the corners as the lines' crossings.
-bool RefineQuad(const Picture& p, double threshold, std::array<PointF, 4>& q) {
+// rejection), and the corners as the lines' crossings. A quadrilateral found on a mask reduced
+// by a factor lies up to that many pixels outside the edge (slack): the search reaches as far
+// inward.
+bool RefineQuad(const Picture& p, double threshold, double slack, std::array<PointF, 4>& q) {
     std::array<Line, 4> lines;
     const double cx = (q[0].x + q[1].x + q[2].x + q[3].x) / 4;
     const double cy = (q[0].y + q[1].y + q[2].y + q[3].y) / 4;
@@ -421,10 +423,11 @@ bool RefineQuad(const Picture& p, double threshold, std::array<PointF, 4>& q) {
             const double t = 0.1 + 0.8 * (k + 0.5) / samples;
             const PointF base{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
             // Walk outward from inside: the last crossing from dark to light is the edge.
-            double prev = p.Sample(base.x - nx * reach, base.y - ny * reach);
+            const double inner = reach + slack;
+            double prev = p.Sample(base.x - nx * inner, base.y - ny * inner);
             double found = 1e9;
             const double step = 0.5;
-            for (double d = -reach + step; d <= reach; d += step) {
+            for (double d = -inner + step; d <= reach; d += step) {
                 const double v = p.Sample(base.x + nx * d, base.y + ny * d);
                 if (prev <= threshold && v > threshold)
                     found = d - step + step * (threshold - prev) / (v - prev);
@@ -593,6 +596,9 @@ struct Candidate {
     bool mirrored = false;
     double pixelsPerCell = 0;
     double frameScore = 0;  // share of the frame and clock cells that look as they should
+    // How far ink spread moved the outer edge outward, in cells (negative: inward), from the
+    // outer ring's thickness, which is one cell with no spread and grows or shrinks by twice it.
+    double spread = 0;
 };
 
 // How well the frame and clock cells of a candidate grid match the frame its size calls for.
@@ -676,6 +682,13 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
                                Distance(c.corners[0], c.corners[3]) / H) /
                               2;
             c.frameScore = FrameScore(p, c, threshold);
+            // Sides s and s + 2 run along the width when alongS: their ring is measured across
+            // the height.
+            const double acrossH = (thick[s] + thick[(s + 2) % 4]) / 2,
+                         acrossW = (thick[prev] + thick[(s + 1) % 4]) / 2;
+            const double ring =
+                alongS ? (acrossH * H + acrossW * W) / 2 : (acrossH * W + acrossW * H) / 2;
+            c.spread = std::clamp((ring - 1) / 2, -0.4, 0.4);
             if (c.frameScore >= 0.6)
                 out.push_back(std::move(c));
         }
@@ -697,7 +710,7 @@ void SampleCells(const Picture& p, Candidate& c, double inset) {
     const Perspective map(c.corners);
     const double sx = (W - 2 * inset) / W, sy = (H - 2 * inset) / H;
     // Cell centres on a grid one wider than the cells, so that each cell finds its axes from
-    // its neighbours; the window's four outer points lie a fifth of a cell along them.
+    // its neighbours; the window's four outer points lie along them.
     std::vector<PointF> centre(static_cast<size_t>(W + 2) * (H + 2));
     for (int y = -1; y <= H; ++y) {
         for (int x = -1; x <= W; ++x) {
@@ -710,7 +723,9 @@ void SampleCells(const Picture& p, Candidate& c, double inset) {
     };
     c.matrix.grey.resize(static_cast<size_t>(W) * H);
     c.matrix.dark.resize(static_cast<size_t>(W) * H);
-    constexpr double kOff = 0.2 / 2;  // of the span of two cells
+    // A fifth of a cell, less where ink spread leaves the cells' own grey (the dark cells'
+    // when shrunk, the light cells' when grown) a smaller square in the middle.
+    const double kOff = std::min(0.2, 0.6 * (0.5 - std::abs(inset))) / 2;  // of two cells' span
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const PointF m = at(x, y), l = at(x - 1, y), r = at(x + 1, y), d = at(x, y - 1),
@@ -781,15 +796,21 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
     const int storedThreshold = GlobalThreshold(image);
     for (const bool inverted : {false, true}) {
         Picture p{image.width, image.height, image.pixels.data(), inverted};
-        for (const int pass : {0, 1, 2}) {
+        for (const int pass : {0, 1, 2, 3}) {
             // Global threshold, local threshold, and the global one with separate printed
-            // dots joined.
+            // dots joined: across gaps of up to 4, then up to 12 pixels (cells shrunk by ink
+            // spread leave gaps of twice the spread between them).
             const int global = inverted ? 255 - storedThreshold : storedThreshold;
             // Large pictures are searched at a reduced size; the corners are then fitted on the
             // full picture.
             const int factor = std::max<int>(
                 1,
                 static_cast<int>(std::lround(std::sqrt(static_cast<double>(p.w) * p.h / 40000.0))));
+            // The dilation's radius in pixels of the mask searched.
+            const auto radius = [factor](int pixels) { return (pixels + factor - 1) / factor; };
+            const int grow = pass == 2 ? radius(2) : pass == 3 ? radius(6) : 0;
+            if (pass == 3 && grow == radius(2))
+                continue;  // the same mask as the pass before
             int rw = p.w, rh = p.h;
             std::vector<uint8_t> mask;
             if (pass == 1) {
@@ -798,19 +819,27 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
                     mask = Reduce(mask, p.w, p.h, factor, rw, rh);
             } else {
                 mask = GlobalMask(p, storedThreshold, factor, rw, rh);
-                if (pass == 2)
-                    Dilate(mask, rw, rh, factor > 1 ? 1 : 2);
+                if (grow > 0)
+                    Dilate(mask, rw, rh, grow);
             }
+            // How far outside the picture's edge the quadrilateral may lie: a reduced pixel and
+            // the dilation.
+            const double slack = (factor > 1 ? factor : 0) + grow * factor;
             for (const Component& comp : Components(mask, rw, rh, factor)) {
                 std::array<PointF, 4> q;
                 if (!QuadOf(comp.hull, q))
                     continue;
                 std::array<PointF, 4> refined = q;
-                const bool sharp = RefineQuad(p, global, refined);
+                const bool sharp = RefineQuad(p, global, slack, refined);
                 for (const auto& quad : sharp ? std::vector{refined, q} : std::vector{q}) {
-                    for (Candidate& c : ReadQuad(p, quad, global))
-                        for (const double inset : {0.0, 0.2, -0.15}) {
-                            // As found; then for cells grown or shrunk by ink spread.
+                    for (Candidate& c : ReadQuad(p, quad, global)) {
+                        const std::array<double, 4> insets{c.spread, 0.0, 0.2, -0.15};
+                        for (size_t k = 0; k < insets.size(); ++k) {
+                            // As the ring's thickness tells; then as found, and for cells
+                            // grown or shrunk by ink spread.
+                            const double inset = insets[k];
+                            if (k > 0 && std::abs(inset - c.spread) < 0.05)
+                                continue;
                             SampleCells(p, c, inset);
                             Threshold(c.matrix, global);
                             DecodeResult r = DecodeMatrix(c.matrix, options);
@@ -830,6 +859,7 @@ DecodeResult DecodeImage(const GreyImage& image, const DecodeOptions& options) {
                             GradeGeometry(r);
                             return r;
                         }
+                    }
                 }
             }
         }
