@@ -605,9 +605,11 @@ struct Candidate {
 double FrameScore(const Picture& p, const Candidate& c, double threshold) {
     const int W = c.matrix.width, H = c.matrix.height, X = W / 3 - 1, Y = H / 3 - 1;
     const Perspective map(c.corners);
+    // Cell centres on the grid the ink spread moved the edge from, as where the cells are read.
+    const double sx = (W - 2 * c.spread) / W, sy = (H - 2 * c.spread) / H;
     int total = 0, match = 0;
     const auto cell = [&](int x, int y) {
-        const PointF pt = map((x + 0.5) / W, (y + 0.5) / H);
+        const PointF pt = map((c.spread + (x + 0.5) * sx) / W, (c.spread + (y + 0.5) * sy) / H);
         ++total;
         match += (p.Sample(pt.x, pt.y) <= threshold) == FrameCellDark(X, Y, x, y);
     };
@@ -646,7 +648,7 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
     if (clearest < 0.9) {
         for (int s = 0; s < 4; ++s) {
             const ClockFit more =
-                FitClock(p, sideMap(s), std::max(thick[s], 1e-3), {1.2, 1.9, 2.3});
+                FitClock(p, sideMap(s), std::max(thick[s], 1e-3), {1.2, 1.9, 2.3, 2.8, 3.3});
             if (more.score > fits[s].score)
                 fits[s] = more;
         }
@@ -681,7 +683,6 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
             c.pixelsPerCell = (Distance(c.corners[0], c.corners[1]) / W +
                                Distance(c.corners[0], c.corners[3]) / H) /
                               2;
-            c.frameScore = FrameScore(p, c, threshold);
             // Sides s and s + 2 run along the width when alongS: their ring is measured across
             // the height.
             const double acrossH = (thick[s] + thick[(s + 2) % 4]) / 2,
@@ -689,6 +690,7 @@ std::vector<Candidate> ReadQuad(const Picture& p, const std::array<PointF, 4>& q
             const double ring =
                 alongS ? (acrossH * H + acrossW * W) / 2 : (acrossH * W + acrossW * H) / 2;
             c.spread = std::clamp((ring - 1) / 2, -0.4, 0.4);
+            c.frameScore = FrameScore(p, c, threshold);
             if (c.frameScore >= 0.6)
                 out.push_back(std::move(c));
         }

@@ -116,6 +116,61 @@ TEST(Image, PicturesWithoutASymbolAreRefusedWithAReason) {
     }
 }
 
+// Printed pages read back whole, every cell as printed: the corners found on a large, mostly
+// white page; cells shrunk to a small square in their middle, separate or joined; cells grown
+// until the light ones are a small square.
+TEST(Image, PrintedPagesReadEveryCell) {
+    std::mt19937 rng(37);
+    const auto s = test::Encode(6, 6, test::RandomBytes(rng, 11));
+    const auto l = test::Encode(21, 15, test::RandomBytes(rng, 120));
+    struct PageCase {
+        const char* name;
+        const test::Symbol& symbol;
+        test::PrintedPage page;
+    };
+    const PageCase cases[] = {
+        {"small page, 12 dots, shrunk by 3",
+         s,
+         {.width = 330, .height = 330, .left = 33, .top = 33, .spread = 3}},
+        {"small page, 12 dots, shrunk by 3, joined",
+         s,
+         {.width = 330, .height = 330, .left = 36, .top = 36, .spread = 3, .joined = true}},
+        {"small page, 24 dots, shrunk by 5",
+         s,
+         {.width = 650, .height = 650, .left = 70, .top = 70, .dots = 24, .spread = 5}},
+        {"small page, 16 dots, shrunk by 5, joined",
+         s,
+         {.width = 432,
+          .height = 432,
+          .left = 48,
+          .top = 48,
+          .dots = 16,
+          .spread = 5,
+          .joined = true}},
+        {"small page, 12 dots, grown by 4",
+         s,
+         {.width = 330, .height = 330, .left = 36, .top = 36, .spread = -4}},
+        {"small page, 8 dots, grown by 2",
+         s,
+         {.width = 220, .height = 220, .left = 24, .top = 24, .dots = 8, .spread = -2}},
+        {"large page, 12 dots", s, {.width = 2480, .height = 3508, .left = 300, .top = 400}},
+        {"large page, 12 dots, shrunk by 3, joined",
+         s,
+         {.width = 2480, .height = 3508, .left = 1301, .top = 2203, .spread = 3, .joined = true}},
+        {"large page, 6 dots, grown by 1",
+         l,
+         {.width = 2480, .height = 3508, .left = 150, .top = 150, .dots = 6, .spread = -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = DecodeImage(test::Print(c.symbol.matrix, c.page));
+        EXPECT_EQ(r.status, kDecoded) << r.message;
+        EXPECT_EQ(r.data, c.symbol.data);
+        // A perfect print: no cell read wrong.
+        EXPECT_EQ(r.unusedErrorCorrection, 1.0);
+    }
+}
+
 // Grades follow what was done to the print.
 TEST(Image, GradesFollowThePrint) {
     std::mt19937 rng(31);

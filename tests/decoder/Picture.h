@@ -175,4 +175,48 @@ inline decode::GreyImage Render(const decode::CellMatrix& m, const Scene& s) {
     return img;
 }
 
+// A symbol as a printer draws it: square cells of whole dots on a white page of width by height
+// dots, its upper-left corner at (left, top). Dark cells shrink by spread dots a side (grow when
+// negative); joined, neighbouring dark cells stay connected across the dots they lost.
+struct PrintedPage {
+    int width = 0, height = 0, left = 0, top = 0;
+    int dots = 12;  // per cell
+    int spread = 0;
+    bool joined = false;
+};
+
+inline decode::GreyImage Print(const decode::CellMatrix& m, const PrintedPage& page) {
+    decode::GreyImage img{page.width, page.height,
+                          std::vector<uint8_t>(static_cast<size_t>(page.width) * page.height, 255)};
+    const auto fill = [&](int x0, int y0, int x1, int y1) {
+        for (int y = std::max(0, y0); y < std::min(page.height, y1); ++y)
+            std::fill(img.pixels.begin() + static_cast<ptrdiff_t>(y) * page.width + std::max(0, x0),
+                      img.pixels.begin() + static_cast<ptrdiff_t>(y) * page.width +
+                          std::max(std::max(0, x0), std::min(page.width, x1)),
+                      uint8_t{0});
+    };
+    const auto dark = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < m.width && y < m.height &&
+               m.dark[static_cast<size_t>(y) * m.width + x] != 0;
+    };
+    const int c = page.dots, d = page.spread;
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            if (!dark(x, y))
+                continue;
+            const int x0 = page.left + x * c, y0 = page.top + y * c;
+            fill(x0 + d, y0 + d, x0 + c - d, y0 + c - d);
+            if (!page.joined || d <= 0)
+                continue;
+            if (dark(x + 1, y))
+                fill(x0 + c - d, y0 + d, x0 + c + d, y0 + c - d);
+            if (dark(x, y + 1))
+                fill(x0 + d, y0 + c - d, x0 + c - d, y0 + c + d);
+            if (dark(x + 1, y) && dark(x, y + 1) && dark(x + 1, y + 1))
+                fill(x0 + c - d, y0 + c - d, x0 + c + d, y0 + c + d);
+        }
+    }
+    return img;
+}
+
 }  // namespace tavi::test
