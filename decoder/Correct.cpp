@@ -206,6 +206,8 @@ Correction CorrectBlock(int n, int m, uint16_t* block, const uint8_t* erased) {
     if (!SolveErrata(ops, m, first, synd, span, erasedPower, fp, power, value, count))
         return r;
 
+    uint16_t received[kMaxBlockLength];
+    std::copy(block, block + n, received);
     int errors = 0;
     for (int c = 0; c < count; ++c) {
         const int p = power[c];
@@ -226,6 +228,22 @@ Correction CorrectBlock(int n, int m, uint16_t* block, const uint8_t* erased) {
         if (!erased[t])
             ++errors;
         block[t] ^= value[c];
+    }
+
+    // The corrected word must be a codeword. Beyond the code's capacity the locator can still
+    // have its full set of roots while the word it leads to is none; refuse that instead of
+    // handing on data no check stands behind. An undecided first-or-last correction changes
+    // the word by a multiple of x^511 + 1, which every generator divides, so the check puts
+    // it on the last codeword.
+    std::copy(block, block + n, work);
+    if (r.ambiguous)
+        work[n - 1] ^= r.ambiguousValue;
+    uint16_t checked[kMaxBlockLength];
+    std::copy(work, work + n, checked);
+    BlockCode(n, m, CachedGenerator(m), work);
+    if (!std::equal(work + n - m, work + n, checked + n - m)) {
+        std::copy(received, received + n, block);  // the word as it was read
+        return Correction{.erasures = f};
     }
     r.errors = errors;
     r.ok = true;
