@@ -2,11 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 
 #include "encoder/Geometry.h"
+#include "render/ImageFile.h"
 
 namespace tavi {
 
@@ -86,14 +87,18 @@ bool ReadTextFile(const QString& path, QString& memoText, QString& error) {
 }
 
 bool WriteDataFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+    AtomicFile file;
+    WriteStatus status = file.Open(QFile::encodeName(path).toStdString());
+    if (!status) {
+        error = QStringLiteral("Cannot create file \"%1\". %2")
+                    .arg(path, QString::fromLocal8Bit(std::strerror(status.error)));
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString());
-        file.cancelWriting();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file.Stream());
+    status = file.Commit();
+    if (!status) {
+        error = QStringLiteral("Cannot write file \"%1\". %2")
+                    .arg(path, QString::fromLocal8Bit(std::strerror(status.error)));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "cli/Images.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "cli/FileIo.h"
@@ -15,8 +16,7 @@ namespace tavi::cli {
 
 namespace {
 
-constexpr double kPixelDpi = 96;   // CSS pixels: SVG and PDF without a physical size
-constexpr double kFineDpi = 2540;  // --cell-mm without --dpi: dots of 0.01 mm
+constexpr double kPixelDpi = 96;  // CSS pixels: SVG and PDF without a physical size
 
 }  // namespace
 
@@ -24,7 +24,7 @@ bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page
                      std::string& error) {
     const int32_t n = rec.MatrixWidth(), m = rec.MatrixHeight();
     const bool physical = o.cellMmWidth || o.cellDots;
-    const double dpi = o.dpi ? *o.dpi : physical ? kFineDpi : kPixelDpi;
+    const double dpi = o.dpi ? *o.dpi : physical ? kFineDotsPerInch : kPixelDpi;
     const double k = dpi / 25.4;  // dots per millimetre
     CodePrintParameter& c = page.code;
     double cw = 0, ch = 0;  // cell size in dots, unrounded
@@ -117,11 +117,45 @@ bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page
     return true;
 }
 
+namespace {
+
+bool PrintsText(const Options& o, Format f) {
+    return o.printText && (f == Format::Svg || f == Format::Pdf);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+std::string FontWarning(const Options& o, Format f) {
+    if (!PrintsText(o, f) || !CairoAvailable())
+        return {};
+    const CairoTextMeasurer measurer(o.fontFamily, o.fontPoints, kPixelDpi, kPixelDpi);
+    const std::string face = measurer.FaceFamily();
+    if (face.empty() || Lower(face) == Lower(o.fontFamily))
+        return {};
+    return "warning: the font \"" + o.fontFamily + "\" is not installed; the text is drawn in \"" +
+           face + "\"";
+}
+
+size_t UndrawableCharacters(const Options& o, Format f, const EncParameter& rec) {
+    size_t replaced = 0;
+    if (PrintsText(o, f))
+        DrawableText(RecordText(rec), &replaced);
+    return replaced;
+}
+
 bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std::string& path,
-                 std::string& error) {
+                 std::string& error, int* systemError) {
+    if (systemError != nullptr)
+        *systemError = 0;
     switch (f) {
         case Format::Txt:
-            return WriteWhole(path, MatrixText(rec), error);
+            return WriteWhole(path, MatrixText(rec), error, systemError);
         case Format::Pbm:
             // Plain PBM takes about two characters a pixel.
             if (!ImageSizeFits(2 * int64_t(rec.MatrixWidth() + 2) * o.cellWidth,
@@ -129,7 +163,7 @@ bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std:
                 error = kMsgNotEnoughMemory;
                 return false;
             }
-            return WriteWhole(path, MatrixPbm(rec, o.cellWidth, o.cellHeight), error);
+            return WriteWhole(path, MatrixPbm(rec, o.cellWidth, o.cellHeight), error, systemError);
         default:
             break;
     }
@@ -148,6 +182,8 @@ bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std:
     }
     if (!status) {
         error = status.message;
+        if (systemError != nullptr)
+            *systemError = status.error;
         return false;
     }
     return true;

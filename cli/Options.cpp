@@ -1,8 +1,12 @@
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include "render/ImageFile.h"
 
 namespace tavi::cli {
 
@@ -52,6 +56,12 @@ bool ParseList(const std::string& text, char separator, size_t count, std::vecto
         start = end + 1;
     }
     return out.size() == count;
+}
+
+std::string FormatNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
 }
 
 }  // namespace
@@ -188,8 +198,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 {"txt", Format::Txt}, {"pbm", Format::Pbm}, {"bmp", Format::Bmp},
                 {"png", Format::Png}, {"svg", Format::Svg}, {"pdf", Format::Pdf}};
             bool known = false;
+            std::string lower = v;
+            for (char& c : lower)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
             for (const auto& [text, f] : formats) {
-                if (ok && v == text) {
+                if (ok && lower == text) {
                     o.format = f;
                     known = true;
                 }
@@ -358,6 +371,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return false;
     }
 
+    // /dev/stdout is standard output whatever it is connected to, never a file to replace.
+    if (IsStandardOutput(o.output))
+        o.output = "-";
     if (positional.size() > 1) {
         error = "only one input file may be given";
         return false;
@@ -380,6 +396,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--password and --password-file exclude each other";
         return false;
     }
+    if (o.passwordFile && *o.passwordFile == "-" && !o.text && o.inputFile.value_or("-") == "-") {
+        error = "--password-file - and the data cannot both come from standard input";
+        return false;
+    }
     if (o.cellMmWidth && o.cellDots) {
         error = "--cell-mm and --cell-dots exclude each other";
         return false;
@@ -395,6 +415,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if ((o.cellMmWidth || o.cellDots) && o.cellGiven) {
         error = "--scale and --cell give pixels per cell; they exclude --cell-mm and --cell-dots";
         return false;
+    }
+    // A cell must cover at least one printer dot, or the page holds no symbol.
+    if (o.cellDots && *o.cellDots < 1) {
+        error = "--cell-dots " + FormatNumber(*o.cellDots) +
+                " is smaller than one printer dot; the smallest cell is 1 dot";
+        return false;
+    }
+    if (o.cellMmWidth) {
+        const double dpi = o.dpi.value_or(kFineDotsPerInch);
+        const double smallest = 25.4 / dpi;
+        if (std::min(*o.cellMmWidth, *o.cellMmHeight) < smallest * (1 - 1e-9)) {
+            error = "--cell-mm " + FormatNumber(std::min(*o.cellMmWidth, *o.cellMmHeight)) +
+                    " is smaller than one printer dot; the smallest cell is " +
+                    FormatNumber(smallest) + " mm at " + FormatNumber(dpi) + " dots per inch";
+            return false;
+        }
     }
     const Format f = ResolveFormat(o);
     const bool physical =
