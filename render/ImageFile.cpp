@@ -149,9 +149,11 @@ int ConnectSocket(const std::string& path) {
     return fd;
 }
 
+std::atomic<bool> namedOnly{false};
+
 bool UnnamedFilesLinkable() {
     static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
-    return linkable;
+    return linkable && !namedOnly.load();
 }
 
 }  // namespace
@@ -206,6 +208,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 AtomicFile::~AtomicFile() {
     Discard();
+}
+
+void AtomicFile::UseNamedTemporaryFiles(bool named) {
+    namedOnly.store(named);
 }
 
 int AtomicFile::WriteError() const {

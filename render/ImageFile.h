@@ -45,6 +45,10 @@ class AtomicFile {
     // errno of the first write that failed, 0 while all went well.
     int WriteError() const;
 
+    // Named temporary files only, as on a file system without unnamed files (for tests of
+    // that path); process-wide.
+    static void UseNamedTemporaryFiles(bool named);
+
   private:
     struct Sink;
     void Discard();
