@@ -493,9 +493,12 @@ Option parameters (each present in the symbol only when given):
   --cl N                 bits taken from each data byte, 1..8 (default 8)
   --password TEXT        encipher the data with TEXT (an empty TEXT still enciphers)
   --password-file FILE   the password is the content of FILE, less one final line break
+                         (no zero byte; FILE - is standard input, if the data are not)
 Output:
-  -o, --output FILE      write to FILE (standard output when absent or -); files are
-                         written whole or not at all
+  -o, --output FILE      write to FILE (standard output when absent, - or /dev/stdout);
+                         a file is replaced whole or not at all, keeping its permissions
+                         (a link's target is replaced); devices, FIFOs and sockets are
+                         written into
   --format FORMAT        txt: one line of 1 (dark) and 0 (light) per row, top row first;
                          pbm: plain PBM; bmp: 8-bit Windows bitmap; png: 1-bit greyscale;
                          svg, pdf: vector page (see below). The bitmaps have a one-cell
