@@ -188,6 +188,28 @@ struct AtomicFile::Sink {
         return ssize_t(done);
     }
     static int Close(void*) { return 0; }  // the descriptor is closed by AtomicFile
+
+    // Gives the file a fresh hidden name beside the target through make (which returns 0 or an
+    // errno), known to the signal handler; a name already taken is passed over. Returns 0 or
+    // the errno of the failure.
+    template <class Make>
+    int NameTemporary(const std::string& dir, const std::string& base, const std::string& target,
+                      Make make) {
+        for (;;) {
+            temp = TemporaryName(dir, base);
+            slot = Register(temp, target);
+            const int e = make(temp.c_str());
+            if (e == 0) {
+                return 0;
+            }
+            SetState(slot, kFree);
+            slot = -1;
+            temp.clear();
+            if (e != EEXIST) {
+                return e;
+            }
+        }
+    }
 };
 
 bool IsStandardOutput(const std::string& path) {
@@ -290,19 +312,13 @@ WriteStatus AtomicFile::Open(const std::string& path) {
                     return Fail(errno);
                 }
             }
-            while (sink_->fd < 0) {
-                sink_->temp = TemporaryName(dir_, base);
-                sink_->slot = Register(sink_->temp, target_);
-                sink_->fd =
-                    ::open(sink_->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-                if (sink_->fd < 0) {
-                    const int e = errno;
-                    SetState(sink_->slot, kFree);
-                    sink_->slot = -1;
-                    sink_->temp.clear();
-                    if (e != EEXIST) {
-                        return Fail(e);
-                    }
+            if (sink_->fd < 0) {
+                const int e = sink_->NameTemporary(dir_, base, target_, [&](const char* name) {
+                    sink_->fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                    return sink_->fd < 0 ? errno : 0;
+                });
+                if (e != 0) {
+                    return Fail(e);
                 }
             }
             if (exists) {
@@ -353,20 +369,12 @@ WriteStatus AtomicFile::Commit() {
         }
         const size_t slash = target_.rfind('/');
         const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-        for (;;) {
-            sink_->temp = TemporaryName(dir_, base);
-            sink_->slot = Register(sink_->temp, target_);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, sink_->temp.c_str(),
-                         AT_SYMLINK_FOLLOW) == 0) {
-                break;
-            }
-            const int e = errno;
-            SetState(sink_->slot, kFree);
-            sink_->slot = -1;
-            sink_->temp.clear();
-            if (e != EEXIST) {
-                return Fail(e);
-            }
+        const int e = sink_->NameTemporary(dir_, base, target_, [&](const char* name) {
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                            : errno;
+        });
+        if (e != 0) {
+            return Fail(e);
         }
     }
     SetState(sink_->slot, kCommitting);

@@ -133,6 +133,18 @@ TEST_F(SafeWrite, ReplaceKeepsModeAndFollowsLinks) {
         EXPECT_EQ(Mode(path) & 07777, mode);
     }
 
+    if (::geteuid() == 0) {
+        // Run as root: the owner and group of the file replaced stay.
+        const std::string path = Path("m384");
+        ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+        EXPECT_TRUE(WriteText(path, "owned"));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 8765u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+
     fs::create_directory(Path("sub"));
     { std::ofstream(Path("sub/target")) << "old"; }
     ::chmod(Path("sub/target").c_str(), 0600);
