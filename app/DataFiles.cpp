@@ -86,19 +86,27 @@ bool ReadTextFile(const QString& path, QString& memoText, QString& error) {
     return true;
 }
 
+namespace {
+
+// The system's reason of a failed write, or the writer's whole message when it has none.
+QString Reason(const WriteStatus& status) {
+    return status.error != 0 ? QString::fromLocal8Bit(std::strerror(status.error))
+                             : QString::fromStdString(status.message);
+}
+
+}  // namespace
+
 bool WriteDataFile(const QString& path, const QByteArray& bytes, QString& error) {
     AtomicFile file;
     WriteStatus status = file.Open(QFile::encodeName(path).toStdString());
     if (!status) {
-        error = QStringLiteral("Cannot create file \"%1\". %2")
-                    .arg(path, QString::fromLocal8Bit(std::strerror(status.error)));
+        error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, Reason(status));
         return false;
     }
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file.Stream());
     status = file.Commit();
     if (!status) {
-        error = QStringLiteral("Cannot write file \"%1\". %2")
-                    .arg(path, QString::fromLocal8Bit(std::strerror(status.error)));
+        error = QStringLiteral("Cannot write file \"%1\". %2").arg(path, Reason(status));
         return false;
     }
     return true;

@@ -169,6 +169,7 @@ TEST_F(IniFileTest, WritesKeepModeAndLinks) {
         QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_FALSE(QFile::permissions(shared) & others);
     EXPECT_TRUE(QFile::permissions(shared) & QFile::WriteOwner);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"TaviEncoder.ini", "shared.ini"}));
 }
