@@ -86,8 +86,8 @@ TEST(CliTargets, OutputThatIsAnInputIsRefused) {
 
 TEST(CliTargets, ClosedStandardOutputIsNamed) {
     ScratchDir dir;
-    const std::string cmd =
-        Quote(TAVI_ENCODE_EXE) + " --text AB >&- 2>" + Quote((dir / "err").string());
+    const std::string cmd = Quote(TAVI_ENCODE_EXE) + " --text AB --format png -o - >&- 2>" +
+                            Quote((dir / "err").string());
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_NE(ReadFile(dir / "err").find("Cannot write standard output: Bad file descriptor"),
