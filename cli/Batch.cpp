@@ -53,7 +53,9 @@ bool LineReader::Fill() {
     if (eof_ || !error_.empty())
         return false;
     if (consumed_ > limit_) {
-        error_ = "the input of a batch may hold at most " + std::to_string(limit_ >> 20) + " MiB";
+        error_ = "the input of a batch may hold at most " +
+                 (limit_ % (uint64_t(1) << 30) == 0 ? std::to_string(limit_ >> 30) + " GiB"
+                                                    : std::to_string(limit_ >> 20) + " MiB");
         return false;
     }
     for (;;) {
