@@ -535,7 +535,8 @@ Batch mode:
   --jobs N               worker threads (default: one per core)
 
 Exit status: 0 encoded (a warning on standard error for status 1 or 2), 1 the data cannot
-be encoded (the encoder's message on standard error, nothing written), 2 usage error.
+be encoded (the encoder's message on standard error, nothing written) or a file cannot be
+read or written, 2 usage error.
 )";
 }
 
