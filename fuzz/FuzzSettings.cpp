@@ -34,8 +34,9 @@ QString Text(const uint8_t*& p, const uint8_t* end, bool name) {
         s += c;
     }
     QString t = QString::fromLatin1(s).trimmed();
-    if (!name && t.size() >= 2 && t.startsWith('"') && t.endsWith('"'))
-        t.chop(1);  // a quoted value reads back without its quotes
+    // A value in double quotes reads back without them (one pair): leave none around it.
+    while (!name && t.size() >= 2 && t.startsWith('"') && t.endsWith('"'))
+        t.chop(1);
     return t;
 }
 
