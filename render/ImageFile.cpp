@@ -267,6 +267,7 @@ WriteStatus AtomicFile::Open(const std::string& path) {
     Discard();
     path_ = path;
     direct_ = false;
+    replaces_ = false;
     sink_ = new Sink;
     if (IsStandardOutput(path)) {
         std::fflush(stdout);
@@ -286,6 +287,7 @@ WriteStatus AtomicFile::Open(const std::string& path) {
 
         struct stat st {};
         const bool exists = ::stat(target_.c_str(), &st) == 0;
+        replaces_ = exists;
         if (exists && !S_ISREG(st.st_mode)) {
             if (S_ISDIR(st.st_mode)) {
                 return Fail(EISDIR);
@@ -360,12 +362,15 @@ WriteStatus AtomicFile::Commit() {
         const std::string self = "/proc/self/fd/" + std::to_string(sink_->fd);
         // A new name is linked in place at once; an existing file is replaced through a
         // temporary name, as rename is the only way to replace a file in one step.
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            Discard();
-            return WriteStatus::Ok();
-        }
-        if (errno != EEXIST) {
-            return Fail(errno);
+        if (!replaces_) {
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                Discard();
+                return WriteStatus::Ok();
+            }
+            if (errno != EEXIST) {
+                return Fail(errno);
+            }
         }
         const size_t slash = target_.rfind('/');
         const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);

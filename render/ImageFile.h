@@ -59,7 +59,8 @@ class AtomicFile {
     std::string dir_;     // target_'s folder, with its final '/' (empty: the working folder)
     Sink* sink_ = nullptr;
     std::FILE* stream_ = nullptr;
-    bool direct_ = false;  // standard output, a device, FIFO or socket
+    bool direct_ = false;    // standard output, a device, FIFO or socket
+    bool replaces_ = false;  // the target existed when the file was opened
 };
 
 // Whether path names standard output ("-" or "/dev/stdout").
