@@ -34,9 +34,12 @@ QString Text(const uint8_t*& p, const uint8_t* end, bool name) {
         s += c;
     }
     QString t = QString::fromLatin1(s).trimmed();
-    // A value in double quotes reads back without them (one pair): leave none around it.
-    while (!name && t.size() >= 2 && t.startsWith('"') && t.endsWith('"'))
+    // A value in double quotes reads back without them (one pair): leave none around it, and
+    // no blanks either.
+    while (!name && t.size() >= 2 && t.startsWith('"') && t.endsWith('"')) {
         t.chop(1);
+        t = t.trimmed();
+    }
     return t;
 }
 
