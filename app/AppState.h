@@ -15,7 +15,7 @@
 namespace tavi {
 
 // The application title (task bar) and the caption of the general error box.
-inline constexpr const char* kApplicationTitle = "Tavi code Encoder";
+inline constexpr const char* kApplicationTitle = kProgramTitle;
 
 struct AppState {
     explicit AppState(Platform& p) : platform(p) {}

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include <QString>
+
 #include "encoder/Encparam.h"
 
 namespace tavi {
@@ -17,6 +19,8 @@ class CodeViewWindow {
     virtual ~CodeViewWindow() = default;
     // SetCode: valid 1 copies the record and redraws; valid 0 clears the picture.
     virtual void SetCode(const EncParameter& record, uint8_t valid) = 0;
+    // Says why the picture is empty (after SetCode with valid flag 0), in the picture's place.
+    virtual void ShowReason(const QString& text) = 0;
     // Shows the window without blocking (and raises it).
     virtual void ShowView() = 0;
     // Closes (hides) the window. The window then calls its onClosed callback, as it does

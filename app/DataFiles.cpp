@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstring>
@@ -44,19 +47,48 @@ QByteArray NormalizeTextBytes(const QByteArray& bytes) {
     return out;
 }
 
-QByteArray MemoTextBytes(const QString& memoText) {
-    QString text = memoText;
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text.toUtf8();
+QByteArray DocumentDataBytes(const QTextDocument& document) {
+    QByteArray bytes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin()) {
+            bytes += "\r\n";
+        }
+        bytes += block.text().toUtf8();
+    }
+    return bytes;
 }
 
-QString MemoTextFromBytes(const QByteArray& crlfBytes) {
-    QString text = QString::fromUtf8(crlfBytes);
+namespace {
+
+// Why the memo cannot hold these (CR LF normalised) bytes unchanged; empty when it can.
+// Loaded into the memo, the text is read back by DocumentDataBytes: every character but the
+// paragraph separator (a line break to the document) and the document's frame markers comes
+// back as it was, so only invalid UTF-8 and those characters make a file data.
+QString NotTextReason(const QByteArray& crlfBytes, QString& memoText) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(crlfBytes);
+    if (decoder.hasError()) {
+        return QStringLiteral("the file is not valid UTF-8 text");
+    }
+    for (const QChar c : text) {
+        if (c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1) {
+            const QString code =
+                QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            return QStringLiteral(
+                       "the file holds the character U+%1, which the text area "
+                       "cannot keep")
+                .arg(code);
+        }
+    }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
+    memoText = text;
+    return QString();
 }
 
-bool ReadTextFile(const QString& path, QString& memoText, QString& error) {
+}  // namespace
+
+bool ReadTextFile(const QString& path, TextFileContent& out, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
@@ -82,7 +114,10 @@ bool ReadTextFile(const QString& path, QString& memoText, QString& error) {
                     .arg(kMaxTextFileSize);
         return false;
     }
-    memoText = MemoTextFromBytes(NormalizeTextBytes(bytes));
+    TextFileContent content;
+    content.notTextReason = NotTextReason(NormalizeTextBytes(bytes), content.memoText);
+    content.isText = content.notTextReason.isEmpty();
+    out = std::move(content);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QTextDocument;
+
 #include <cstdint>
 #include <vector>
 
@@ -27,15 +29,26 @@ bool IsTextFileName(const QString& path);
 // one break, a lone LF and a lone CR each become CR LF (so LF CR is two breaks).
 QByteArray NormalizeTextBytes(const QByteArray& bytes);
 
-// The data bytes of the memo's text (Qt's "\n" line separators become CR LF; UTF-8).
-QByteArray MemoTextBytes(const QString& memoText);
+// The data bytes of a text document exactly as it holds them: the raw text of its blocks in
+// UTF-8, the blocks (the paragraphs Qt makes at each line break) joined by CR LF. Unlike
+// QTextDocument::toPlainText() nothing else is rewritten: a no-break space stays U+00A0 and a
+// line separator U+2028 stays what it is.
+QByteArray DocumentDataBytes(const QTextDocument& document);
 
-// The memo text for normalised file bytes (UTF-8, CR LF becomes the memo's "\n").
-QString MemoTextFromBytes(const QByteArray& crlfBytes);
+// A text file read for the memo.
+struct TextFileContent {
+    // false when the memo could not hold the file's bytes unchanged (not valid UTF-8, or a
+    // character the text area turns into something else): the file is then data, to be
+    // loaded as its bytes, and notTextReason says why.
+    bool isText = true;
+    QString memoText;
+    QString notTextReason;
+};
 
-// Reads a text file for the memo. false with a message when it cannot be read or is larger
-// than kMaxTextFileSize; memoText is then untouched.
-bool ReadTextFile(const QString& path, QString& memoText, QString& error);
+// Reads a text file for the memo: the bytes up to the first zero byte with their line breaks
+// turned into CR LF, decoded as UTF-8 (a byte order mark is kept as a character). false with a
+// message when it cannot be read or is larger than kMaxTextFileSize; out is then untouched.
+bool ReadTextFile(const QString& path, TextFileContent& out, QString& error);
 
 // Writes bytes to path, replacing it atomically. false with a message on failure.
 bool WriteDataFile(const QString& path, const QByteArray& bytes, QString& error);

@@ -21,7 +21,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,7 +28,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "app/About.h"
 #include "app/Encryptunit.h"
@@ -38,6 +39,7 @@
 #include "encoder/Encoder.h"
 #include "encoder/Sizing.h"
 #include "platform/Convert.h"
+#include "platform/Icons.h"
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
 #include "platform/SpinEdit.h"
@@ -54,35 +56,6 @@ constexpr int kDefaultFontSize = 9;
 
 QString Section(const char* name) {
     return QString::fromLatin1(name);
-}
-
-// Tool bar icons of the symbol commands: a small matrix symbol, with a badge for Save (an
-// arrow) and Print (a sheet).
-QIcon SymbolIcon(int badge) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    static const char* const kCells[] = {"1111111", "1010101", "1101001", "1011011",
-                                         "1100101", "1011001", "1111111"};
-    for (int y = 0; y < 7; ++y) {
-        for (int x = 0; x < 7; ++x) {
-            p.fillRect(2 + 2 * x, 2 + 2 * y, 2, 2, kCells[y][x] == '1' ? Qt::black : Qt::white);
-        }
-    }
-    if (badge == 1) {  // save: a down arrow
-        p.setPen(QPen(QColor(0, 90, 200), 2));
-        p.drawLine(19, 10, 19, 21);
-        p.drawLine(15, 17, 19, 21);
-        p.drawLine(23, 17, 19, 21);
-    } else if (badge == 2) {  // print: a printer
-        p.fillRect(12, 14, 12, 7, QColor(90, 90, 90));
-        p.fillRect(14, 10, 8, 5, Qt::white);
-        p.setPen(QColor(40, 40, 40));
-        p.drawRect(14, 10, 7, 4);
-        p.fillRect(14, 18, 8, 5, Qt::white);
-        p.drawRect(14, 18, 7, 5);
-    }
-    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -219,6 +192,9 @@ void TEncMainForm::BuildControls() {
     MainFormStatusBarPanel->setMinimumWidth(50);
     statusBar()->setObjectName("MainFormStatusBar");
     statusBar()->addWidget(MainFormStatusBarPanel);
+    MessagePanel = new QLabel(this);
+    MessagePanel->setObjectName("MessagePanel");
+    statusBar()->addWidget(MessagePanel, 1);
 
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] { MemoChange(); });
     connect(ECorrectEdit, &SpinEdit::textChanged, this, [this] { ECorrectEditChange(); });
@@ -249,6 +225,11 @@ void TEncMainForm::BuildMenusAndToolBar() {
     PrintTextFileMenu =
         action("PrintTextFileMenu", "&Print Text...", [this] { PrintTextFileMenuClick(); });
     ExitFileMenu = action("ExitFileMenu", "E&xit", [this] { ExitFileMenuClick(); });
+    // The keys users of a desktop program expect.
+    OpenTextFileMenu->setShortcut(QKeySequence::Open);
+    SaveTextFileMenu->setShortcut(QKeySequence::Save);
+    PrintTextFileMenu->setShortcut(QKeySequence::Print);
+    ExitFileMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // not every platform has one
     MakeImageTaviCodeMenu = action("MakeImageTaviCodeMenu", "&View Tavi Code",
                                    [this] { MakeImageTaviCodeMenuClick(); });
     MakeImageTaviCodeMenu->setCheckable(true);
@@ -294,7 +275,6 @@ void TEncMainForm::BuildMenusAndToolBar() {
     toolBar_ = addToolBar("Tool Bar");
     toolBar_->setObjectName("ToolBar");
     toolBar_->setMovable(false);
-    QStyle* s = style();
     auto button = [this](QAction* a, const char* name, const QString& hint, const QIcon& icon) {
         auto* b = new QToolButton(toolBar_);
         b->setObjectName(name);
@@ -306,22 +286,21 @@ void TEncMainForm::BuildMenusAndToolBar() {
         return b;
     };
     OpenTextToolButton = button(OpenTextFileMenu, "OpenTextToolButton", "Open Text...",
-                                s->standardIcon(QStyle::SP_DialogOpenButton));
+                                ProgramIcon(IconRole::OpenText));
     SaveTextToolButton = button(SaveTextFileMenu, "SaveTextToolButton", "Save Text...",
-                                s->standardIcon(QStyle::SP_DialogSaveButton));
+                                ProgramIcon(IconRole::SaveText));
     toolBar_->addSeparator();
-    MakeImageToolButton =
-        button(MakeImageTaviCodeMenu, "MakeImageToolButton", "View Tavi Code", SymbolIcon(0));
-    SaveImageToolButton =
-        button(SaveImageTaviCodeMenu, "SaveImageToolButton", "Save Tavi Code...", SymbolIcon(1));
-    PrintImageToolButton =
-        button(PrintImageTaviCodeMenu, "PrintImageToolButton", "Print Tavi Code...", SymbolIcon(2));
+    MakeImageToolButton = button(MakeImageTaviCodeMenu, "MakeImageToolButton", "View Tavi Code",
+                                 ProgramIcon(IconRole::ViewSymbol));
+    SaveImageToolButton = button(SaveImageTaviCodeMenu, "SaveImageToolButton", "Save Tavi Code...",
+                                 ProgramIcon(IconRole::SaveSymbol));
+    PrintImageToolButton = button(PrintImageTaviCodeMenu, "PrintImageToolButton",
+                                  "Print Tavi Code...", ProgramIcon(IconRole::PrintSymbol));
     toolBar_->addSeparator();
-    HelpToolButton = button(ContentsHelpMenu, "HelpToolButton", "Help...",
-                            s->standardIcon(QStyle::SP_DialogHelpButton));
+    HelpToolButton =
+        button(ContentsHelpMenu, "HelpToolButton", "Help...", ProgramIcon(IconRole::Help));
     toolBar_->addSeparator();
-    ExitToolButton = button(ExitFileMenu, "ExitToolButton", "Exit",
-                            s->standardIcon(QStyle::SP_DialogCloseButton));
+    ExitToolButton = button(ExitFileMenu, "ExitToolButton", "Exit", ProgramIcon(IconRole::Exit));
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -339,8 +318,7 @@ void TEncMainForm::FormCreate() {
     state_.contiguousCells = true;
     state_.rectangularCells = true;
     if (!QFileInfo(state_.helpFile).isFile()) {
-        state_.platform.MessageBox(this, QString::fromLatin1(kApplicationTitle),
-                                   "Help file not found\n" + state_.helpFile);
+        ShowProgramMessage(state_.platform, this, "Help file not found\n" + state_.helpFile);
     }
 }
 
@@ -442,30 +420,39 @@ void TEncMainForm::ECorrectEditChange() {
     }
 }
 
+void TEncMainForm::LiveLabels(const std::function<void()>& steps) {
+    try {
+        steps();
+    } catch (const ConversionError& e) {
+        // A size edit is being typed (empty or not a number): the labels keep their texts.
+        // With the view shown the refresh has already said what is wrong, with its beep.
+        if (!state_.viewShown) {
+            state_.platform.Beep();
+            ShowStatusMessage(QString::fromStdString(e.what()));
+        }
+    }
+}
+
 void TEncMainForm::XCellsEditChange() {
     if (!updatesEnabled_) {
         return;
     }
-    try {
-        Refresh();
+    Refresh();
+    LiveLabels([this] {
         Aspect();
         UpdateCharsLabel(XCharsLabel, XCellsEdit);
-    } catch (const ConversionError& e) {
-        ShowGeneralError(QString::fromStdString(e.what()));
-    }
+    });
 }
 
 void TEncMainForm::YCellsEditChange() {
     if (!updatesEnabled_) {
         return;
     }
-    try {
-        Refresh();
+    Refresh();
+    LiveLabels([this] {
         Aspect();
         UpdateCharsLabel(YCharsLabel, YCellsEdit);
-    } catch (const ConversionError& e) {
-        ShowGeneralError(QString::fromStdString(e.what()));
-    }
+    });
 }
 
 void TEncMainForm::AutoCBoxClick() {
@@ -473,14 +460,12 @@ void TEncMainForm::AutoCBoxClick() {
     if (!updatesEnabled_) {
         return;
     }
-    try {
-        Refresh();
+    Refresh();
+    LiveLabels([this] {
         Aspect();
         UpdateCharsLabel(XCharsLabel, XCellsEdit);
         UpdateCharsLabel(YCharsLabel, YCellsEdit);
-    } catch (const ConversionError& e) {
-        ShowGeneralError(QString::fromStdString(e.what()));
-    }
+    });
 }
 
 void TEncMainForm::UpdateCharsLabel(QLabel* label, SpinEdit* edit) {
@@ -551,33 +536,46 @@ bool TEncMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TEncMainForm::ShowInputError(const char* message) {
     state_.platform.Beep();
-    if (!state_.viewShown) {
+    NoteProblem(QString::fromLatin1(message));
+    if (!live_ && !state_.viewShown) {
         state_.platform.MessageBox(this, "Error", QString::fromLatin1(message),
                                    MsgIcon::Exclamation, MsgButtons::Ok);
     }
 }
 
 void TEncMainForm::ShowGeneralError(const QString& text) {
-    state_.platform.MessageBox(this, QString::fromLatin1(kApplicationTitle), text, MsgIcon::Error,
-                               MsgButtons::Ok);
+    ShowProgramMessage(state_.platform, this, text, MsgIcon::Error);
+}
+
+void TEncMainForm::NoteProblem(const QString& text) {
+    if (problem_.isEmpty()) {
+        problem_ = text;
+    }
+}
+
+void TEncMainForm::ShowStatusMessage(const QString& text) {
+    MessagePanel->setText(text.isEmpty() ? dataNote_ : text);
 }
 
 bool TEncMainForm::Validate() {
     bool ok = true;
-    int32_t x = LenientInt(XCellsEdit->text(), -1);
-    if (const char* m = CheckXCells(x)) {
-        ShowInputError(m);
-        ok = false;
-    }
-    const int32_t y = LenientInt(YCellsEdit->text(), -1);
-    if (const char* m = CheckYCells(y)) {
-        ShowInputError(m);
-        ok = false;
-    }
-    x = LenientInt(XCellsEdit->text(), -1);
-    if (const char* m = CheckYNotOverX(x, y)) {
-        ShowInputError(m);
-        ok = false;
+    // With Automatic on, the size comes from the ratio: the greyed size edits are not read.
+    if (!AutoCBox->isChecked()) {
+        int32_t x = LenientInt(XCellsEdit->text(), -1);
+        if (const char* m = CheckXCells(x)) {
+            ShowInputError(m);
+            ok = false;
+        }
+        const int32_t y = LenientInt(YCellsEdit->text(), -1);
+        if (const char* m = CheckYCells(y)) {
+            ShowInputError(m);
+            ok = false;
+        }
+        x = LenientInt(XCellsEdit->text(), -1);
+        if (const char* m = CheckYNotOverX(x, y)) {
+            ShowInputError(m);
+            ok = false;
+        }
     }
     const int32_t ratio = LenientInt(ECorrectEdit->text(), 0);
     if (const char* m = CheckRatio(ratio)) {
@@ -586,6 +584,7 @@ bool TEncMainForm::Validate() {
     }
     if (!binaryMode_ && Memo->document()->isEmpty()) {
         state_.platform.Beep();
+        NoteProblem(QStringLiteral("No data to encode."));
         Memo->setFocus();
         ok = false;
     }
@@ -611,11 +610,15 @@ bool TEncMainForm::Size(int32_t& x, int32_t& y) {
     XCellsEdit->setText(QString::number(x));
     YCellsEdit->setText(QString::number(y));
     updatesEnabled_ = true;
+    // The labels follow the size chosen (the handlers did not run while updates were off).
+    XCharsLabel->setText(QString::number(x / 3));
+    YCharsLabel->setText(QString::number(y / 3));
+    Aspect();
     return true;
 }
 
 EncParameter TEncMainForm::Build(int32_t x, int32_t y) const {
-    QByteArray scratch = MemoTextBytes(Memo->toPlainText());
+    QByteArray scratch = DocumentDataBytes(*Memo->document());
     const int32_t textLength = static_cast<int32_t>(
         std::min<qsizetype>(scratch.size(), std::numeric_limits<int32_t>::max() - 16));
     scratch.append(QByteArray(16, '\0'));
@@ -640,7 +643,28 @@ int32_t TEncMainForm::Encode(EncParameter& record) const {
 }
 
 void TEncMainForm::Report(int32_t code) {
-    ShowEncodeError(state_.platform, this, QString::fromStdString(StatusMessage(code)));
+    const QString text = QString::fromStdString(StatusMessage(code));
+    NoteProblem(text);
+    if (live_) {
+        // While the user types, a box per key would stop the typing: the status bar and the
+        // view say it, with the beep.
+        state_.platform.Beep();
+        return;
+    }
+    ShowStatusMessage(text);
+    ShowEncodeError(state_.platform, this, text);
+}
+
+namespace {
+
+QString WarningText(int32_t code) {
+    return code > 0 ? "Warning: " + QString::fromStdString(StatusWarning(code)) : QString();
+}
+
+}  // namespace
+
+void TEncMainForm::ShowEncodeWarning(int32_t code) {
+    ShowStatusMessage(WarningText(code));
 }
 
 EncParameter TEncMainForm::EmptyRecord() const {
@@ -689,7 +713,10 @@ void TEncMainForm::CloseCodeView() {
 // Commands
 
 void TEncMainForm::MakeImageTaviCodeMenuClick() {
+    problem_.clear();
+    ShowStatusMessage(QString());
     if (!Validate()) {
+        ShowStatusMessage(problem_);
         const EncParameter empty = EmptyRecord();
         if (state_.viewShown) {
             SetCode(empty, 0);
@@ -709,6 +736,7 @@ void TEncMainForm::MakeImageTaviCodeMenuClick() {
     }
     EncParameter record = Build(x, y);
     const int32_t code = Encode(record);
+    ShowEncodeWarning(code);
     if (code < 0) {
         Report(code);
         Memo->setFocus();
@@ -722,39 +750,38 @@ void TEncMainForm::MakeImageTaviCodeMenuClick() {
     SetViewShown(state_.viewShown);
 }
 
-void TEncMainForm::SaveImageTaviCodeMenuClick() {
-    if (!Validate()) {
-        return;
-    }
+std::optional<EncParameter> TEncMainForm::EncodeForCommand() {
+    problem_.clear();
+    ShowStatusMessage(QString());
     int32_t x = 0;
     int32_t y = 0;
-    if (!Size(x, y)) {
-        return;
+    if (!Validate() || !Size(x, y)) {
+        ShowStatusMessage(problem_);
+        return std::nullopt;
     }
     EncParameter record = Build(x, y);
     const int32_t code = Encode(record);
     if (code < 0) {
         Report(code);
-    } else if (code == 0 && hooks_.openExportDialog) {
-        hooks_.openExportDialog(record);
+        return std::nullopt;
+    }
+    // Status 1 and 2 encode a symbol: the command goes on and the status bar says what the
+    // encoder noted.
+    ShowEncodeWarning(code);
+    return record;
+}
+
+void TEncMainForm::SaveImageTaviCodeMenuClick() {
+    const std::optional<EncParameter> record = EncodeForCommand();
+    if (record && hooks_.openExportDialog) {
+        hooks_.openExportDialog(*record);
     }
 }
 
 void TEncMainForm::PrintImageTaviCodeMenuClick() {
-    if (!Validate()) {
-        return;
-    }
-    int32_t x = 0;
-    int32_t y = 0;
-    if (!Size(x, y)) {
-        return;
-    }
-    EncParameter record = Build(x, y);
-    const int32_t code = Encode(record);
-    if (code < 0) {
-        Report(code);
-    } else if (hooks_.openPrintDialog) {
-        hooks_.openPrintDialog(record);
+    const std::optional<EncParameter> record = EncodeForCommand();
+    if (record && hooks_.openPrintDialog) {
+        hooks_.openPrintDialog(*record);
     }
 }
 
@@ -762,26 +789,33 @@ void TEncMainForm::Refresh() {
     if (!state_.viewShown) {
         return;
     }
-    if (Validate()) {
-        int32_t x = 0;
-        int32_t y = 0;
-        if (!Size(x, y)) {
-            return;
-        }
+    const bool wasLive = std::exchange(live_, true);
+    problem_.clear();
+    QString warning;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (Validate() && Size(x, y)) {
         EncParameter record = Build(x, y);
         const int32_t code = Encode(record);
         if (code < 0) {
-            SetCode(record, 0);
             Report(code);
-            return;
+            SetCode(EmptyRecord(), 0);
+            MainFormStatusBarPanel->setText("Len: " + QString::number(record.DataLength));
+        } else {
+            MainFormStatusBarPanel->setText("Len: " + QString::number(record.DataLength));
+            SetCode(record, 1);
+            warning = WarningText(code);
         }
-        MainFormStatusBarPanel->setText("Len: " + QString::number(record.DataLength));
-        SetCode(record, 1);
     } else {
-        const EncParameter empty = EmptyRecord();
         MainFormStatusBarPanel->setText("Len: 0");
-        SetCode(empty, 0);
+        SetCode(EmptyRecord(), 0);
     }
+    // An empty view says why it is empty; the status bar says it too.
+    if (view_ && !problem_.isEmpty()) {
+        view_->ShowReason(problem_);
+    }
+    ShowStatusMessage(problem_.isEmpty() ? warning : problem_);
+    live_ = wasLive;
 }
 
 void TEncMainForm::CustomCodeMenuClick() {
@@ -794,6 +828,11 @@ void TEncMainForm::CustomCodeMenuClick() {
 void TEncMainForm::EncryptMenuItemClick() {
     if (encryptForm_) {
         encryptForm_->exec();
+        // The check box and the password are live: an open view shows the symbol they give at
+        // once, not only after the next edit.
+        if (updatesEnabled_) {
+            Refresh();
+        }
     }
 }
 
@@ -856,9 +895,52 @@ void TEncMainForm::AboutHelpMenuClick() {
 // Data files
 
 void TEncMainForm::SetMemoText(const QString& text) {
-    if (Memo->toPlainText() != text) {
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (DocumentDataBytes(*Memo->document()) != lines.toUtf8()) {
         Memo->setPlainText(text);
     }
+}
+
+bool TEncMainForm::LoadTextFile(const QString& path) {
+    TextFileContent content;
+    QString error;
+    if (!ReadTextFile(path, content, error)) {  // the memo and the data stay as they were
+        ShowGeneralError(error);
+        return true;  // a text file's failure does not end the start-up
+    }
+    if (!content.isText) {
+        // The text area would change the bytes: the file is encoded as it is.
+        if (!LoadBinaryFile(path)) {
+            return false;
+        }
+        dataNote_ =
+            QStringLiteral("Loaded as binary data, byte for byte: %1.").arg(content.notTextReason);
+        ShowStatusMessage(QString());
+        return true;
+    }
+    binaryMode_ = false;  // before the memo changes, so that its refresh encodes the text
+    dataNote_.clear();
+    SetMemoText(content.memoText);
+    FileNameEdit->setText(path);
+    ShowStatusMessage(QString());
+    return true;
+}
+
+bool TEncMainForm::LoadBinaryFile(const QString& path) {
+    tavi::BinaryData data;
+    QString error;
+    if (!ReadBinaryFile(path, data, error)) {
+        ShowGeneralError(error);
+        return false;
+    }
+    binary_ = std::move(data);
+    FileNameEdit->setText(path);
+    binaryMode_ = true;
+    dataNote_.clear();
+    SetMemoText(QString::fromLatin1(kBinaryPlaceholder));
+    ShowStatusMessage(QString());
+    return true;
 }
 
 void TEncMainForm::OpenTextFileMenuClick() {
@@ -870,29 +952,25 @@ void TEncMainForm::OpenTextFileMenuClick() {
     if (!path) {
         return;
     }
-    QString text;
-    QString error;
-    if (!ReadTextFile(*path, text, error)) {  // the memo and the data stay as they were
-        ShowGeneralError(error);
-        return;
-    }
-    binaryMode_ = false;
-    SetMemoText(text);
-    FileNameEdit->setText(*path);
+    LoadTextFile(*path);
 }
 
 void TEncMainForm::SaveTextFileMenuClick() {
     FileDialogOptions options;
     options.filter = "Text File(*.txt)";
     options.defaultSuffix = "txt";
-    options.initialPath = FileNameEdit->text();
+    // In binary mode the memo holds only the placeholder: no default name, so that accepting
+    // the dialog cannot replace the data file with it.
+    options.initialPath = binaryMode_ && !FileNameEdit->text().isEmpty()
+                              ? QFileInfo(FileNameEdit->text()).absolutePath()
+                              : FileNameEdit->text();
     options.confirmOverwrite = true;
     const std::optional<QString> path = state_.platform.GetSaveFileName(this, options);
     if (!path) {
         return;
     }
     QString error;
-    if (!WriteDataFile(*path, MemoTextBytes(Memo->toPlainText()), error)) {
+    if (!WriteDataFile(*path, DocumentDataBytes(*Memo->document()), error)) {
         ShowGeneralError(error);
         return;
     }
@@ -914,8 +992,14 @@ void TEncMainForm::PrintTextFileMenuClick() {
     QPainter& painter = job->Painter();
     const int lineHeight = job->Metrics().heightDots / 40;
     const int ascent = painter.fontMetrics().ascent();
+    // A line break after the last line ends that line; it starts no line of its own.
+    int lines = Memo->document()->blockCount();
+    if (lines > 1 && Memo->document()->lastBlock().text().isEmpty()) {
+        --lines;
+    }
     int i = 0;
-    for (QTextBlock block = Memo->document()->begin(); block.isValid(); block = block.next(), ++i) {
+    for (QTextBlock block = Memo->document()->begin(); block.isValid() && i < lines;
+         block = block.next(), ++i) {
         if (i > 0 && i % 40 == 0) {
             job->NewPage();
         }
@@ -928,27 +1012,8 @@ void TEncMainForm::PrintTextFileMenuClick() {
 }
 
 bool TEncMainForm::LoadDroppedFile(const QString& path, bool refreshAfter) {
-    if (IsTextFileName(path)) {
-        QString text;
-        QString error;
-        if (!ReadTextFile(path, text, error)) {
-            ShowGeneralError(error);  // the memo and the data stay as they were
-            return true;              // a text file's failure does not end the start-up
-        }
-        binaryMode_ = false;  // before the memo changes, so that its refresh encodes the text
-        SetMemoText(text);
-        FileNameEdit->setText(path);
-    } else {
-        tavi::BinaryData data;
-        QString error;
-        if (!ReadBinaryFile(path, data, error)) {
-            ShowGeneralError(error);
-            return false;
-        }
-        binary_ = std::move(data);
-        FileNameEdit->setText(path);
-        binaryMode_ = true;
-        SetMemoText(QString::fromLatin1(kBinaryPlaceholder));
+    if (!(IsTextFileName(path) ? LoadTextFile(path) : LoadBinaryFile(path))) {
+        return false;
     }
     if (refreshAfter && updatesEnabled_) {
         Refresh();

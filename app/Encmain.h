@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,7 +63,10 @@ class TEncMainForm : public QMainWindow {
     QLabel* AspectLabel;
     QLineEdit* FileNameEdit;
     QPlainTextEdit* Memo;
-    QLabel* MainFormStatusBarPanel;  // the status bar's one panel ("Len: ")
+    QLabel* MainFormStatusBarPanel;  // the status bar's first panel ("Len: ")
+    // The status bar's message: why the last live refresh or command failed, the encoder's
+    // warning, or how the data file was loaded.
+    QLabel* MessagePanel;
 
     // Menu items ("...TaviCodeMenu..." as they have always been spelled).
     QAction* OpenTextFileMenu;
@@ -153,6 +157,21 @@ class TEncMainForm : public QMainWindow {
     void ApplyMode();
     void LoadSettings();
     bool Size(int32_t& x, int32_t& y);
+    // Validate, Size, Build and Encode for Save and Print; nothing when a step failed (it
+    // has been reported).
+    std::optional<EncParameter> EncodeForCommand();
+    void ShowEncodeWarning(int32_t code);
+    // The first problem of the current refresh or command (the status bar and the view show
+    // it).
+    void NoteProblem(const QString& text);
+    // Shows text in MessagePanel; an empty text shows the data file's note, if any.
+    void ShowStatusMessage(const QString& text);
+    // The label updates of the live size handlers, which read the edits strictly.
+    void LiveLabels(const std::function<void()>& steps);
+    // Loads a text file into the memo, or as binary data when the memo cannot hold its bytes.
+    // false when such a file could not be read as binary data.
+    bool LoadTextFile(const QString& path);
+    bool LoadBinaryFile(const QString& path);
     EncParameter Build(int32_t x, int32_t y) const;
     int32_t Encode(EncParameter& record) const;
     void Report(int32_t code);
@@ -175,6 +194,10 @@ class TEncMainForm : public QMainWindow {
 
     OptParameter options_;
     bool updatesEnabled_ = true;
+    // A live refresh is running: problems go to the status bar and the view, not to boxes.
+    bool live_ = false;
+    QString problem_;
+    QString dataNote_;
     bool binaryMode_ = false;
     tavi::BinaryData binary_;
     QFont mainFontDialogFont_;

@@ -20,8 +20,10 @@ QString SettingsFileBeside(const QString& executablePath) {
 QString ChooseSettingsFile(const QString& executablePath, const QString& userConfigFolder) {
     const QString beside = SettingsFileBeside(executablePath);
     const QFileInfo file(beside);
-    const bool writable = file.exists() ? file.isFile() && file.isWritable()
-                                        : QFileInfo(file.absolutePath()).isWritable();
+    // The file is replaced whole through a temporary file in its folder, so the folder must be
+    // writable whether the file exists or not.
+    const bool writable = QFileInfo(file.absolutePath()).isWritable() &&
+                          (!file.exists() || (file.isFile() && file.isWritable()));
     if (writable) {
         return beside;
     }

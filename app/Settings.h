@@ -18,8 +18,8 @@ inline constexpr const char* kSectionDebug = "Debug";
 // /opt/tavi/TaviEncoder -> /opt/tavi/TaviEncoder.ini.
 QString SettingsFileBeside(const QString& executablePath);
 
-// The settings file to use: the one beside the executable when it can be written there (the
-// file is writable, or it does not exist and the folder is writable); otherwise the file of
+// The settings file to use: the one beside the executable when it can be replaced there (the
+// folder is writable, and the file is writable or does not exist yet); otherwise the file of
 // the same name in userConfigFolder (for example ~/.config/TaviEncoder).
 QString ChooseSettingsFile(const QString& executablePath, const QString& userConfigFolder);
 

@@ -1,5 +1,7 @@
 #include "app/Windows.h"
 
+#include "app/Settings.h"
+#include "platform/IniFile.h"
 #include "print/Codeprint.h"
 #include "render/Bmpsave.h"
 #include "render/Codeview.h"
@@ -22,6 +24,7 @@ class CodeView : public CodeViewWindow {
     void SetCode(const EncParameter& record, uint8_t valid) override {
         form_.SetCode(record, valid);
     }
+    void ShowReason(const QString& text) override { form_.ShowReason(text); }
     void ShowView() override {
         if (!placed_) {
             placed_ = true;
@@ -61,7 +64,11 @@ CodeWindowHooks MakeCodeWindowHooks(AppState& state, TEncMainForm& mainForm) {
                              state.printedFromPreview,
                              state.helpFile,
                              [&mainForm] { return mainForm.MainFontDialogFont(); },
-                             [&mainForm](const QFont& font) { mainForm.PrintFontChosen(font); }};
+                             [&mainForm](const QFont& font) { mainForm.PrintFontChosen(font); },
+                             [&state] {
+                                 IniFile ini(state.settingsFile);
+                                 SaveRegParameter(ini, state.reg);
+                             }};
         TCodePrintForm dialog(&mainForm, context, record);
         dialog.exec();
     };

@@ -2,7 +2,8 @@
 // window and then the hidden encryption dialog, and runs the message loop until the main
 // window closes.
 #include <QApplication>
-#include <QFont>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <clocale>
@@ -12,20 +13,18 @@
 #include "app/Encryptunit.h"
 #include "app/Settings.h"
 #include "app/Windows.h"
+#include "platform/FontAliases.h"
 #include "platform/Platform.h"
 #include "platform/QtPlatform.h"
 
 int main(int argc, char* argv[]) {
+    // The program's face aliases, before Qt reads the fonts (so before the QApplication, whose
+    // applicationDirPath() is not there yet: the executable's folder from /proc/self/exe).
+    tavi::LoadFontAliases(tavi::FontAliasFile(
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath()));
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and labels always use the point
-    QApplication::setApplicationName("TaviEncoder");
-    // The application title ("Tavi code Encoder") captions the general error box; Qt's
-    // display name is left unset, as it would be appended to every window title.
-    // The original default face (a Windows font) falls back to a font that exists here.
-    QFont::insertSubstitutions(
-        QString::fromUtf8("\xEF\xBC\xAD\xEF\xBC\xB3 "
-                          "\xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"),
-        {"Noto Sans CJK JP", "DejaVu Sans", "Sans Serif"});
+    tavi::SetApplicationNames();
 
     tavi::QtPlatform platform;
     tavi::AppState state(platform);

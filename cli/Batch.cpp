@@ -236,7 +236,7 @@ BatchReport RunBatch(const Options& o, Format format, LineReader& input,
                            "hold no data codewords (status 1)",
                            "have check codewords below 30 % of the symbol (status 2)"};
     for (int kind : {1, 2, 0}) {
-        if (warned[kind].load() > 0) {
+        if (warned[kind].load() > 0 && (kind != 2 || WarnLowCheck(o))) {
             report.warnings.push_back("warning: " + std::to_string(warned[kind].load()) +
                                       " symbols " + what[kind] + ", the first from line " +
                                       std::to_string(firstWarned[kind].load()));

@@ -23,4 +23,10 @@ std::string OutputReplacesInput(const Options& o, const std::string& output);
 int32_t EncodeSymbol(const Options& o, const uint8_t* data, int32_t length,
                      const CipherSetting& cipher, EncParameter& rec);
 
+// Whether status 2 (check codewords below 30 %) deserves a warning: only when the user chose
+// the size or the ratio. The default automatic size (15 %) gives status 2 as its normal result.
+inline bool WarnLowCheck(const Options& o) {
+    return o.xCells.has_value() || o.ratio.has_value();
+}
+
 }  // namespace tavi::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 
 #include "cli/FileIo.h"
@@ -17,6 +18,15 @@ namespace tavi::cli {
 namespace {
 
 constexpr double kPixelDpi = 96;  // CSS pixels: SVG and PDF without a physical size
+
+// The box in dots that the page draws the symbol in.
+Box SymbolExtent(const PageGeometry& g) {
+    if (!g.CellByCell) {
+        return g.GridBox;
+    }
+    return {g.OriginX, g.OriginY, g.OriginX + g.Grid.Width * g.PitchX,
+            g.OriginY + g.Grid.Height * g.PitchY};
+}
 
 }  // namespace
 
@@ -98,14 +108,16 @@ bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page
     PageFrame& f = page.frame;
     f.DotsPerInchX = f.DotsPerInchY = dpi;
     if (o.page) {
-        f.WidthDots = o.page->widthMm * k;
-        f.HeightDots = o.page->heightMm * k;
+        // Whole dots: a rasteriser that places the page from its bottom edge then finds the
+        // dots where one placing it from the top does.
+        f.WidthDots = RoundHalfAway(o.page->widthMm * k);
+        f.HeightDots = RoundHalfAway(o.page->heightMm * k);
     } else {
         // The symbol (and the text block) with the left and top margins repeated on the far
         // sides.
         const PageGeometry& g = page.geometry;
-        int32_t right = g.CellByCell ? g.OriginX + n * g.PitchX : g.GridBox.R;
-        int32_t bottom = g.CellByCell ? g.OriginY + m * g.PitchY : g.GridBox.B;
+        int32_t right = SymbolExtent(g).R;
+        int32_t bottom = SymbolExtent(g).B;
         if (g.HasText) {
             right = std::max(right, g.Text.Rect.R);
             bottom = std::max(bottom, g.Text.Rect.B);
@@ -129,6 +141,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// "210 x 297 mm"
+std::string SizeMm(double wDots, double hDots, double dpi) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g x %.6g mm", wDots * 25.4 / dpi, hDots * 25.4 / dpi);
+    return buf;
+}
+
 }  // namespace
 
 std::string FontWarning(const Options& o, Format f) {
@@ -147,6 +166,42 @@ size_t UndrawableCharacters(const Options& o, Format f, const EncParameter& rec)
     if (PrintsText(o, f))
         DrawableText(RecordText(rec), &replaced);
     return replaced;
+}
+
+bool CheckVectorPage(const Options& o, Format f, const VectorPage& page,
+                     std::vector<std::string>& warnings, std::string& error) {
+    const PageFrame& frame = page.frame;
+    const PageGeometry& g = page.geometry;
+    const double dpi = frame.DotsPerInchX;
+    if (f == Format::Pdf && (frame.WidthDots * 72 / frame.DotsPerInchX > kMaxPdfUnits ||
+                             frame.HeightDots * 72 / frame.DotsPerInchY > kMaxPdfUnits)) {
+        error = "the page would measure " + SizeMm(frame.WidthDots, frame.HeightDots, dpi) +
+                (o.page ? " (--page)" : " (the symbol and its margins, --margin-mm)") +
+                "; PDF readers take at most 5080 mm (14400 units) a side";
+        return false;
+    }
+    if (!o.page) {
+        return true;
+    }
+    const Box symbol = SymbolExtent(g);
+    auto cut = [&](const char* what, int32_t r, int32_t b) {
+        const bool across = r > frame.WidthDots, down = b > frame.HeightDots;
+        if (across || down) {
+            warnings.push_back(std::string("warning: the page of ") +
+                               SizeMm(frame.WidthDots, frame.HeightDots, dpi) + " cuts off " +
+                               what + " at its " +
+                               (across && down ? "right and bottom edges"
+                                : across       ? "right edge"
+                                               : "bottom edge"));
+        }
+    };
+    if (g.Grid.Width > 0 && g.Grid.Height > 0) {
+        cut("the symbol", symbol.R, symbol.B);
+    }
+    if (g.HasText) {
+        cut("the text block", g.Text.Rect.R, g.Text.Rect.B);
+    }
+    return true;
 }
 
 bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std::string& path,
@@ -175,7 +230,8 @@ bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std:
                                   : WritePng(path, bmp, o.cellWidth, o.cellHeight);
     } else {
         VectorPage page;
-        if (!BuildVectorPage(o, rec, page, error))
+        std::vector<std::string> cutOff;  // a single run shows these before it writes
+        if (!BuildVectorPage(o, rec, page, error) || !CheckVectorPage(o, f, page, cutOff, error))
             return false;
         status = f == Format::Svg ? WriteSvg(path, page.geometry, page.frame, o.fontFamily)
                                   : WritePdf(path, page.geometry, page.frame, o.fontFamily);

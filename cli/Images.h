@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/Options.h"
 #include "encoder/Encparam.h"
@@ -23,6 +24,15 @@ struct VectorPage {
 // text block cannot be loaded.
 bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page,
                      std::string& error);
+
+// PDF readers take pages of at most this many units (1/72 inch) a side: 5080 mm.
+inline constexpr double kMaxPdfUnits = 14400;
+
+// Checks the page of an SVG or PDF file: false, with the message, when a PDF page would be
+// larger than PDF readers take; a warning for each part of the page (the symbol, the text
+// block) that a --page too small cuts off.
+bool CheckVectorPage(const Options& o, Format f, const VectorPage& page,
+                     std::vector<std::string>& warnings, std::string& error);
 
 // Writes rec to path in format f, whole or not at all. On failure returns false with the
 // message for the user and, where the system gave one, its errno in systemError.

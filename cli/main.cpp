@@ -16,6 +16,7 @@
 #include "cli/Options.h"
 #include "cli/Output.h"
 #include "encoder/tavi_encoder.h"
+#include "render/ImageFile.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ void PrintStats(int32_t status, const EncParameter& rec) {
     std::fprintf(stderr,
                  "{\"status\": %d, \"x_cells\": %d, \"y_cells\": %d, \"dbcnt\": %d, "
                  "\"PrSI\": %d, \"rslen\": %d, \"ninemsglen\": %d, \"numRScdwds\": %d, "
-                 "\"ratio\": %.6f}\n",
+                 "\"ratio\": %s}\n",
                  status, 3 * rec.XChars, 3 * rec.YChars, st.dbcnt, st.PrSI, st.rslen, st.ninemsglen,
-                 st.numRScdwds, st.ratio);
+                 st.numRScdwds, ShortestNumber(st.ratio).c_str());
 }
 
 void ShowProgress(int64_t done, int64_t failed, int64_t total) {
@@ -192,16 +193,26 @@ int Run(const std::vector<std::string>& args) {
         Error(StatusMessage(status));
         return kExitEncode;
     }
-    if (status == kStatusNoData) {
-        Error("warning: the symbol holds no data codewords (status 1)");
-    } else if (status == kStatusLowCheck) {
-        Error("warning: check codewords are below 30 % of the symbol (status 2)");
+    if (status == kStatusNoData || (status == kStatusLowCheck && WarnLowCheck(o))) {
+        Error("warning: " + StatusWarning(status));
     }
     if (const std::string w = FontWarning(o, format); !w.empty())
         Error(w);
     if (const size_t n = UndrawableCharacters(o, format, rec); n > 0) {
         Error("warning: " + std::to_string(n) +
               " characters of the text cannot be carried by the page and are drawn as U+FFFD");
+    }
+    if (format == Format::Svg || format == Format::Pdf) {
+        VectorPage page;
+        std::vector<std::string> warnings;
+        if (!BuildVectorPage(o, rec, page, error)) {
+            Error(error);
+            return kExitEncode;
+        }
+        if (!CheckVectorPage(o, format, page, warnings, error))
+            return Usage(error);
+        for (const std::string& w : warnings)
+            Error(w);
     }
     if (!WriteSymbol(o, format, rec, o.output, error)) {
         Error(error);

@@ -14,6 +14,17 @@ bool Present(int32_t v) {
 
 }  // namespace
 
+std::string StatusWarning(int32_t status) {
+    switch (status) {
+        case kStatusNoData:
+            return "the symbol holds no data codewords (status 1)";
+        case kStatusLowCheck:
+            return "check codewords are below 30 % of the symbol (status 2)";
+        default:
+            return std::string();
+    }
+}
+
 std::string StatusMessage(int32_t status) {
     const char* format = "Other Error (%d)";
     switch (status) {

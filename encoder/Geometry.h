@@ -96,6 +96,10 @@ struct Capacity {
 // Message text of a status code, filled with the code: "Too much data (-41)".
 std::string StatusMessage(int32_t status);
 
+// What the encoder noted with a warning status (1 or 2), for the user: "the symbol holds no
+// data codewords (status 1)". Empty for any other status.
+std::string StatusWarning(int32_t status);
+
 // The SymbolParams the encode front builds from the parameter block.
 SymbolParams ToSymbolParams(const EncoderParams& p);
 

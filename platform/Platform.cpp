@@ -1,10 +1,21 @@
 #include "platform/Platform.h"
 
+#include <QGuiApplication>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace tavi {
+
+void SetApplicationNames() {
+    QCoreApplication::setApplicationName(QStringLiteral("TaviEncoder"));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kProgramTitle));
+}
+
+void ShowProgramMessage(Platform& platform, QWidget* parent, const QString& text, MsgIcon icon) {
+    platform.MessageBox(parent, QString::fromLatin1(kProgramTitle), text, icon, MsgButtons::Ok);
+}
 
 void ShowInputError(Platform& platform, QWidget* parent, const QString& text) {
     platform.Beep();

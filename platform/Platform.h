@@ -132,6 +132,19 @@ class BusyCursor {
     Platform& platform_;
 };
 
+// The program's title: the application's display name and the caption of the program's own
+// message boxes (general errors, "Not Enough Memory!!!!").
+inline constexpr const char* kProgramTitle = "Tavi code Encoder";
+
+// Sets the application's names: "TaviEncoder" (settings folder) and the display name
+// kProgramTitle, so that every box and dialog Qt captions itself carries the program's title.
+void SetApplicationNames();
+
+// The program's own message box: captioned kProgramTitle, with icon and an OK button. Every
+// window shows its general errors and "Not Enough Memory!!!!" with it.
+void ShowProgramMessage(Platform& platform, QWidget* parent, const QString& text,
+                        MsgIcon icon = MsgIcon::None);
+
 // The input-error report: a beep, then a box captioned "Error" with the exclamation
 // icon and an OK button.
 void ShowInputError(Platform& platform, QWidget* parent, const QString& text);

@@ -2,16 +2,18 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QUrl>
+
+#include "platform/HelpWindow.h"
+#include "platform/PrinterResolutions.h"
+#include "platform/PrinterSetup.h"
 
 namespace tavi {
 
@@ -175,12 +177,23 @@ std::optional<QFont> QtPlatform::ChooseFont(QWidget* parent, const QFont& initia
 }
 
 bool QtPlatform::PrintDialog(QWidget* parent) {
+    const QString before = Printer().printerName();
     QPrintDialog dialog(&Printer(), parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    // Another printer chosen here prints at its own resolution, as in the printer setup.
+    if (Printer().printerName() != before && Printer().outputFormat() == QPrinter::NativeFormat) {
+        const PrinterResolutions resolutions = ResolutionsOf(Printer().printerName());
+        if (resolutions.defaultDpi > 0) {
+            Printer().setResolution(resolutions.defaultDpi);
+        }
+    }
+    return true;
 }
 
 bool QtPlatform::PrinterSetup(QWidget* parent) {
-    QPageSetupDialog dialog(&Printer(), parent);
+    PrinterSetupDialog dialog(Printer(), parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -214,7 +227,10 @@ void QtPlatform::SetBusyCursor(bool on) {
 }
 
 void QtPlatform::ShowHelpTopic(const QString& helpFile, const QString& topic) {
-    QDesktopServices::openUrl(QUrl(HelpTopicUrl(helpFile, topic)));
+    if (!help_) {
+        help_ = std::make_unique<HelpWindow>();
+    }
+    help_->ShowTopic(helpFile, topic);
 }
 
 }  // namespace tavi

@@ -9,6 +9,8 @@ class QPrinter;
 
 namespace tavi {
 
+class HelpWindow;
+
 class QtPlatform : public Platform {
   public:
     QtPlatform();
@@ -35,9 +37,12 @@ class QtPlatform : public Platform {
 
     // The selected printer, for code that needs Qt's own printer object.
     QPrinter& Printer();
+    // The help window, once a help topic was shown (else null).
+    HelpWindow* Help() const { return help_.get(); }
 
   private:
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<HelpWindow> help_;
 };
 
 // Metrics of any printer in the form of PrinterMetrics.

@@ -293,12 +293,12 @@ void TCodePrintForm::BuildControls() {
 
     PageControl->setCurrentWidget(TextTabSheet);
 
-    // Key filter: digits, control characters and the decimal point (not on the text top
-    // margin).
+    // Key filter: digits, control characters and the decimal point; the ink spread is a
+    // whole number, so it takes no decimal point.
     for (QLineEdit* e :
          {CellWidthEdit, CellHeightEdit, CellDotWidthEdit, CellDotHeightEdit, CodeWidthEdit,
           CodeHeightEdit, MargineTopEdit, MargineLeftEdit, InkSpreadEdit->Edit(),
-          TextMargineLeftEdit, TextAreaWidthEdit, TextAreaHeightEdit}) {
+          TextMargineTopEdit, TextMargineLeftEdit, TextAreaWidthEdit, TextAreaHeightEdit}) {
         filtered_.insert(e);
     }
     // F1 on any control opens the topic of its tab.
@@ -534,35 +534,51 @@ void TCodePrintForm::BuildPrintParameters() {
     text_.AreaHeight = round(value(TextAreaHeightEdit) * dotsPerMmY_);
 }
 
-bool TCodePrintForm::StorePrintSettings() {
+std::optional<RegParameter> TCodePrintForm::CheckPrintFields() {
     RegParameter next = context_.reg;
     QWidget* field = nullptr;
+    const char* name = "";
     try {
-        auto real = [&field](QLineEdit* e) {
+        auto real = [&field, &name](QLineEdit* e, const char* fieldName) {
             field = e;
+            name = fieldName;
             return StrictReal(e->text());
         };
-        next.CellSizeWidth = real(CellWidthEdit);
-        next.CellSizeHeight = real(CellHeightEdit);
-        next.CellDotWidth = real(CellDotWidthEdit);
-        next.CellDotHeight = real(CellDotHeightEdit);
-        next.CodeMargineTop = real(MargineTopEdit);
-        next.CodeMargineLeft = real(MargineLeftEdit);
+        next.CellSizeWidth = real(CellWidthEdit, "Cell width [mm]");
+        next.CellSizeHeight = real(CellHeightEdit, "Cell height [mm]");
+        next.CellDotWidth = real(CellDotWidthEdit, "Cell width [dot]");
+        next.CellDotHeight = real(CellDotHeightEdit, "Cell height [dot]");
+        next.CodeMargineTop = real(MargineTopEdit, "Margine Top [mm]");
+        next.CodeMargineLeft = real(MargineLeftEdit, "Margine Left [mm]");
         field = InkSpreadEdit->Edit();
+        name = "Ink Spread [%]";
         next.InkSpread = StrictInt(InkSpreadEdit->text());
         next.PrintText = PrintTextCBox->isChecked() ? 1 : 0;
-        next.TextMargineTop = real(TextMargineTopEdit);
-        next.TextMargineLeft = real(TextMargineLeftEdit);
-        next.TextAreaWidth = real(TextAreaWidthEdit);
-        next.TextAreaHeight = real(TextAreaHeightEdit);
+        next.TextMargineTop = real(TextMargineTopEdit, "Text Margine Top [mm]");
+        next.TextMargineLeft = real(TextMargineLeftEdit, "Text Margine Left [mm]");
+        next.TextAreaWidth = real(TextAreaWidthEdit, "Text Area Width [mm]");
+        next.TextAreaHeight = real(TextAreaHeightEdit, "Text Area Height [mm]");
     } catch (const ConversionError& e) {
-        ShowPrintError(context_.platform, this, QString::fromStdString(e.what()));
+        ShowPrintError(context_.platform, this,
+                       QStringLiteral("%1: %2").arg(QString::fromLatin1(name),
+                                                    QString::fromStdString(e.what())));
         PageControl->setCurrentWidget(CodeTabSheet->isAncestorOf(field) ? CodeTabSheet
                                                                         : TextTabSheet);
         field->setFocus();
+        return std::nullopt;
+    }
+    return next;
+}
+
+bool TCodePrintForm::StorePrintSettings() {
+    const std::optional<RegParameter> next = CheckPrintFields();
+    if (!next) {
         return false;
     }
-    context_.reg = next;
+    context_.reg = *next;
+    if (context_.printSettingsStored) {
+        context_.printSettingsStored();
+    }
     return true;
 }
 
@@ -575,6 +591,11 @@ void TCodePrintForm::PrintSetupBtnClick() {
 }
 
 void TCodePrintForm::PrintBtnClick() {
+    // Every field is checked before anything is printed: a field that is not a number is
+    // named and focused, and nothing is printed.
+    if (!CheckPrintFields()) {
+        return;
+    }
     if (!context_.platform.PrintDialog(this)) {
         return;
     }
@@ -587,6 +608,9 @@ void TCodePrintForm::PrintBtnClick() {
 }
 
 void TCodePrintForm::PreViewBtnClick() {
+    if (!CheckPrintFields()) {
+        return;
+    }
     if (context_.printTextFont) {
         fontDialogFont_ = *context_.printTextFont;
     }
@@ -693,7 +717,7 @@ bool TCodePrintForm::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyPress && filtered_.contains(watched) &&
-        !NumericKeyPasses(*static_cast<QKeyEvent*>(event), true)) {
+        !NumericKeyPasses(*static_cast<QKeyEvent*>(event), watched != InkSpreadEdit->Edit())) {
         context_.platform.Beep();
         return true;
     }

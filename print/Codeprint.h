@@ -14,6 +14,8 @@
 #include <QFont>
 #include <QSet>
 
+#include <optional>
+
 #include "encoder/Encparam.h"
 #include "print/PrintContext.h"
 #include "render/Encsub.h"
@@ -87,8 +89,11 @@ class TCodePrintForm : public QDialog {
     void ReadPrinterMetrics();
     void RefreshPrinterFields();
     void BuildPrintParameters();
-    // Copies the twelve settings from the fields into RegParameter. A field that is not a
-    // valid number is reported in the general error box and focused; then nothing is stored.
+    // The twelve settings as the fields hold them, read strictly. A field that is not a valid
+    // number is reported by name in the general error box and focused; then nothing.
+    std::optional<RegParameter> CheckPrintFields();
+    // Copies the twelve settings from the fields into RegParameter (CheckPrintFields); nothing
+    // is stored when a field is wrong.
     bool StorePrintSettings();
     void PrintSetupBtnClick();
     void PrintBtnClick();

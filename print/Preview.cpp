@@ -11,13 +11,16 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "platform/Convert.h"
+#include "platform/Icons.h"
 #include "print/Previewsave.h"
 #include "print/PrintJob.h"
 #include "print/PrintSupport.h"
@@ -78,18 +81,40 @@ PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PageImageView::SetImage(const QImage& image) {
-    image_ = image;
-    setFixedSize(image_.size());
+void PageImageView::SetPage(PagePainter page, const QSize& size) {
+    page_ = std::move(page);
+    size_ = size;
+    setFixedSize(size_);
     update();
+}
+
+QImage PageImageView::Render() const {
+    if (!ImageSizeFits(size_.width(), size_.height())) {
+        return {};
+    }
+    try {
+        QImage image(size_, QImage::Format_Grayscale8);
+        if (image.isNull()) {
+            return {};
+        }
+        image.fill(255);
+        QPainter painter(&image);
+        page_.Paint(painter, image.rect());
+        return image;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 void PageImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect r = event->rect() & image_.rect();
-    if (!r.isEmpty()) {
-        painter.drawImage(r.topLeft(), image_, r);
+    const QRect r = event->rect() & QRect(QPoint(0, 0), size_);
+    if (r.isEmpty()) {
+        return;
     }
+    painter.setClipRect(r);
+    painter.fillRect(r, Qt::white);
+    page_.Paint(painter, r);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,9 +159,13 @@ void TPreviewForm::BuildControls() {
     Copy1 = action(QStringLiteral("&Copy"), "Copy1", [this] { CopySBtnClick(); });
     Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     ZoomIn1 = action(QStringLiteral("Zoom &In"), "ZoomIn1", [this] { ZoomInSBtnClick(); });
-    ZoomIn1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    // Shift+Insert as ever, and the usual Ctrl++ (also Ctrl+= on keyboards where + is shifted).
+    ZoomIn1->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+                           QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                           QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     ZoomOut1 = action(QStringLiteral("Zoom &Out"), "ZoomOut1", [this] { ZoomOutSBtnClick(); });
-    ZoomOut1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    ZoomOut1->setShortcuts(
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     Contents1 = action(QStringLiteral("&Contents..."), "Contents1", [this] { Contents1Click(); });
 
     QMenu* print = MainMenu->addMenu(QStringLiteral("&Print"));
@@ -181,6 +210,15 @@ void TPreviewForm::BuildControls() {
                      [this] { Contents1Click(); });
     ExitSBtn = speed(QStringLiteral("Exit"), QStringLiteral("Exit"), "ExitSBtn",
                      [this] { ExitSBtnClick(); });
+    // The program's icon set, as in the main window and the code view.
+    const std::pair<QToolButton*, IconRole> icons[] = {
+        {PrintSBtn, IconRole::Print},        {PrinterSetupSBtn, IconRole::PrinterSetup},
+        {BMPSaveSBtn, IconRole::SaveSymbol}, {CopySBtn, IconRole::Copy},
+        {ZoomInSBtn, IconRole::ZoomIn},      {ZoomOutSBtn, IconRole::ZoomOut},
+        {HelpSBtn, IconRole::Help},          {ExitSBtn, IconRole::Exit}};
+    for (const auto& [button, role] : icons) {
+        button->setIcon(ProgramIcon(role));
+    }
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -216,7 +254,7 @@ void TPreviewForm::FormCreate() {
 }
 
 bool TPreviewForm::BuildPageImage() {
-    QImage image;
+    bool fits = false;
     {
         BusyCursor busy(context_.platform);
         const double scale = ZoomScale(zoom_);
@@ -225,14 +263,26 @@ bool TPreviewForm::BuildPageImage() {
             std::max<int64_t>(1, TruncateToInt(code_.PrintableWidthDots * scale + 0.5));
         const int64_t height =
             std::max<int64_t>(1, TruncateToInt(code_.PrintableHeightDots * scale + 0.5));
-        image = DrawPageImage(record_, code_, text_, font_, width, height, scale, scale);
+        // The page is painted on demand, so only a size no window can take, or distances beyond
+        // the drawing's coordinates, stop it.
+        fits = width <= QWIDGETSIZE_MAX && height <= QWIDGETSIZE_MAX &&
+               ScaledPageFits(code_, text_, scale, scale);
+        if (fits) {
+            try {
+                Image1->SetPage(PagePainter(ScaledPage(record_, code_, text_, font_, int32_t(width),
+                                                       scale, scale),
+                                            font_),
+                                QSize(int(width), int(height)));
+            } catch (const std::bad_alloc&) {
+                fits = false;
+            }
+        }
     }
-    if (image.isNull()) {
+    if (!fits) {
         context_.platform.MessageBox(this, QString::fromLatin1(kPrintErrorCaption),
                                      QString::fromLatin1(kMsgNotEnoughMemory));
         return false;
     }
-    Image1->SetImage(image);
     return true;
 }
 
@@ -282,7 +332,17 @@ void TPreviewForm::PrinterSetupSBtnClick() {
 }
 
 void TPreviewForm::CopySBtnClick() {
-    context_.platform.SetClipboardImage(Image1->Image());
+    QImage image;
+    {
+        BusyCursor busy(context_.platform);
+        image = Image1->Render();
+    }
+    if (image.isNull()) {
+        context_.platform.MessageBox(this, QString::fromLatin1(kPrintErrorCaption),
+                                     QString::fromLatin1(kMsgNotEnoughMemory));
+        return;
+    }
+    context_.platform.SetClipboardImage(image);
 }
 
 void TPreviewForm::BMPSaveSBtnClick() {
@@ -330,6 +390,20 @@ bool TPreviewForm::KeyUp(const QKeyEvent& event) {
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && KeyUp(*static_cast<QKeyEvent*>(event))) {
         return true;
+    }
+    // Ctrl + wheel zooms, a step a notch (away from the user: in); the wheel alone scrolls.
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            wheel_ += wheel->angleDelta().y();
+            for (; wheel_ >= 120; wheel_ -= 120) {
+                ZoomInSBtnClick();
+            }
+            for (; wheel_ <= -120; wheel_ += 120) {
+                ZoomOutSBtnClick();
+            }
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

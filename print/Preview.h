@@ -14,6 +14,7 @@
 #include "encoder/Encparam.h"
 #include "print/PrintContext.h"
 #include "render/Encsub.h"
+#include "render/QtPainter.h"
 
 class QAction;
 class QLabel;
@@ -35,20 +36,26 @@ QImage DrawPageImage(const EncParameter& record, const CodePrintParameter& code,
                      const TextPrintParameter& text, const QFont& font, int64_t width,
                      int64_t height, double fx, double fy);
 
-// Shows a page bitmap at its own size, painting only the part that is exposed.
+// Shows the page at one zoom step: a white page of the page image's size on which only the
+// part that is exposed is painted, from the page geometry, whenever it is exposed. The whole
+// picture is built only when asked for (Render: Copy, tests).
 class PageImageView : public QWidget {
     Q_OBJECT
 
   public:
     explicit PageImageView(QWidget* parent = nullptr);
-    void SetImage(const QImage& image);
-    const QImage& Image() const { return image_; }
+    // Shows page on a picture of size pixels.
+    void SetPage(PagePainter page, const QSize& size);
+    QSize PictureSize() const { return size_; }
+    // The whole picture as a white 8-bit grey bitmap; a null image when it cannot be had.
+    QImage Render() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QImage image_;
+    PagePainter page_;
+    QSize size_{0, 0};
 };
 
 class TPreviewForm : public QDialog {
@@ -86,8 +93,8 @@ class TPreviewForm : public QDialog {
     QLabel* StatusPanel;  // the status bar's one simple panel
 
     // --- Steps and handlers ---
-    // Builds the page bitmap at the current zoom; false (after "Not Enough Memory!!!!") when
-    // the bitmap cannot be had, and the image shown stays as it was.
+    // Shows the page at the current zoom; false (after "Not Enough Memory!!!!") when a page
+    // image of that size cannot be had, and the page shown stays as it was.
     bool BuildPageImage();
     void ShowZoom();
     void PrintSBtnClick();
@@ -101,7 +108,8 @@ class TPreviewForm : public QDialog {
 
     // --- State, for tests ---
     int32_t PreviewZoom() const { return zoom_; }
-    const QImage& PageImage() const { return Image1->Image(); }
+    // The whole page image at the current step (built on each call).
+    QImage PageImage() const { return Image1->Render(); }
     const CodePrintParameter& CodeParameter() const { return code_; }
     const TextPrintParameter& TextParameter() const { return text_; }
     const QString& HelpFile() const { return helpFile_; }
@@ -123,6 +131,7 @@ class TPreviewForm : public QDialog {
     CodePrintParameter code_;
     EncParameter record_;
     int32_t zoom_ = -6;
+    int wheel_ = 0;  // Ctrl + wheel turned short of a whole notch, in eighths of a degree
     QString helpFile_;
 };
 

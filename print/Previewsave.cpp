@@ -183,8 +183,7 @@ void TPreviewSaveForm::SaveBtnClick() {
         }
     }
     if (bitmap.Pixels.empty()) {
-        context_.platform.MessageBox(this, QString::fromLatin1(kPrintErrorCaption),
-                                     QString::fromLatin1(kMsgNotEnoughMemory));
+        ShowProgramMessage(context_.platform, this, QString::fromLatin1(kMsgNotEnoughMemory));
         return;
     }
     const WriteStatus status = WriteBmp(path->toStdString(), bitmap);

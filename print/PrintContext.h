@@ -36,10 +36,14 @@ struct PrintContext {
     // the main window gives its text area the face and writes the font keys of the settings
     // file.
     std::function<void(const QFont&)> printFontChosen;
+    // Called after the print settings were stored into reg: the program writes them to the
+    // settings file at once, so that nothing the user stored is lost if the program ends
+    // abnormally.
+    std::function<void()> printSettingsStored;
 };
 
 // The caption of the program's general error box.
-inline constexpr const char* kPrintErrorCaption = "Tavi code Encoder";
+inline constexpr const char* kPrintErrorCaption = kProgramTitle;
 
 // The program's general error box: the caption above, the error icon and an OK button.
 void ShowPrintError(Platform& platform, QWidget* parent, const QString& text);

@@ -12,8 +12,7 @@
 namespace tavi {
 
 void ShowPrintError(Platform& platform, QWidget* parent, const QString& text) {
-    platform.MessageBox(parent, QString::fromLatin1(kPrintErrorCaption), text, MsgIcon::Error,
-                        MsgButtons::Ok);
+    ShowProgramMessage(platform, parent, text, MsgIcon::Error);
 }
 
 QString PrintDocumentName(const EncParameter& record) {

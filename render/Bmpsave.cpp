@@ -286,8 +286,7 @@ void TBMPSaveForm::SaveBtnClick() {
         return;
     }
     if (status.message == kMsgNotEnoughMemory) {
-        platform_.MessageBox(this, QGuiApplication::applicationDisplayName(), kMsgNotEnoughMemory,
-                             MsgIcon::None, MsgButtons::Ok);
+        ShowProgramMessage(platform_, this, QString::fromLatin1(kMsgNotEnoughMemory));
     } else {
         ShowInputError(platform_, this, QString::fromStdString(status.message));
     }

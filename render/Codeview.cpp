@@ -17,11 +17,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/Convert.h"
+#include "platform/Icons.h"
 #include "platform/Platform.h"
 #include "render/Bmpsave.h"
 #include "render/QtImage.h"
@@ -85,106 +87,9 @@ void SymbolPicture::paintEvent(QPaintEvent* event) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Tool button icons
-
 namespace {
 
 constexpr int kIconSize = 24;
-
-QPixmap BlankIcon() {
-    QPixmap pixmap(kIconSize, kIconSize);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-// A small matrix symbol in the top-left part of an icon.
-void DrawSymbolGlyph(QPainter& p, int left, int top, int cell) {
-    static const char* const kCells[] = {"1111111", "1010101", "1101001", "1011011",
-                                         "1100101", "1011001", "1111111"};
-    p.fillRect(left - 1, top - 1, 7 * cell + 2, 7 * cell + 2, Qt::white);
-    for (int y = 0; y < 7; ++y) {
-        for (int x = 0; x < 7; ++x) {
-            if (kCells[y][x] == '1') {
-                p.fillRect(left + cell * x, top + cell * y, cell, cell, Qt::black);
-            }
-        }
-    }
-}
-
-QIcon SaveIcon() {
-    QPixmap pixmap = BlankIcon();
-    QPainter p(&pixmap);
-    DrawSymbolGlyph(p, 2, 2, 2);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 90, 200), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(QPointF(19, 9), QPointF(19, 21));
-    p.drawLine(QPointF(15, 17), QPointF(19, 21));
-    p.drawLine(QPointF(23, 17), QPointF(19, 21));
-    return QIcon(pixmap);
-}
-
-QIcon CopyIcon() {
-    QPixmap pixmap = BlankIcon();
-    QPainter p(&pixmap);
-    p.setPen(QPen(QColor(40, 40, 40), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(3, 2, 12, 15);
-    p.drawRect(9, 7, 12, 15);
-    p.setPen(QPen(QColor(110, 110, 110), 1));
-    for (int y = 11; y <= 19; y += 3) {
-        p.drawLine(12, y, 18, y);
-    }
-    return QIcon(pixmap);
-}
-
-QIcon ZoomIcon(bool in) {
-    QPixmap pixmap = BlankIcon();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(90, 60, 30), 3.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(15, 15), QPointF(21.5, 21.5));
-    p.setPen(QPen(QColor(40, 40, 40), 2));
-    p.setBrush(QColor(225, 240, 255));
-    p.drawEllipse(QPointF(10, 10), 7, 7);
-    p.setPen(QPen(QColor(0, 90, 200), 2.2, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(QPointF(6.5, 10), QPointF(13.5, 10));
-    if (in) {
-        p.drawLine(QPointF(10, 6.5), QPointF(10, 13.5));
-    }
-    return QIcon(pixmap);
-}
-
-QIcon HelpIcon() {
-    QPixmap pixmap = BlankIcon();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 90, 200));
-    p.drawEllipse(QPointF(12, 12), 10, 10);
-    QFont font;
-    font.setBold(true);
-    font.setPixelSize(15);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, kIconSize, kIconSize), Qt::AlignCenter, QStringLiteral("?"));
-    return QIcon(pixmap);
-}
-
-QIcon ExitIcon() {
-    QPixmap pixmap = BlankIcon();
-    QPainter p(&pixmap);
-    // A door frame and an arrow leaving it.
-    p.setPen(QPen(QColor(60, 60, 60), 2));
-    p.setBrush(QColor(200, 170, 120));
-    p.drawRect(3, 2, 11, 20);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(200, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(QPointF(9, 12), QPointF(21, 12));
-    p.drawLine(QPointF(17, 8), QPointF(21, 12));
-    p.drawLine(QPointF(17, 16), QPointF(21, 12));
-    return QIcon(pixmap);
-}
 
 }  // namespace
 
@@ -240,18 +145,22 @@ void TCodeViewForm::BuildControls() {
         toolBar->addWidget(b);
         return b;
     };
-    BMPSaveSBtn =
-        button("BMPSaveSBtn", "Save Tavi Code...", SaveIcon(), &TCodeViewForm::BMPSaveSBtnClick);
+    BMPSaveSBtn = button("BMPSaveSBtn", "Save Tavi Code...", ProgramIcon(IconRole::SaveSymbol),
+                         &TCodeViewForm::BMPSaveSBtnClick);
     toolBar->addSeparator();
-    CopySBtn = button("CopySBtn", "Copy", CopyIcon(), &TCodeViewForm::CopySBtnClick);
+    CopySBtn =
+        button("CopySBtn", "Copy", ProgramIcon(IconRole::Copy), &TCodeViewForm::CopySBtnClick);
     toolBar->addSeparator();
-    ZoomInSBtn = button("ZoomInSBtn", "Zoom In", ZoomIcon(true), &TCodeViewForm::ZoomInSBtnClick);
-    ZoomOutSBtn =
-        button("ZoomOutSBtn", "Zoom Out", ZoomIcon(false), &TCodeViewForm::ZoomOutSBtnClick);
+    ZoomInSBtn = button("ZoomInSBtn", "Zoom In", ProgramIcon(IconRole::ZoomIn),
+                        &TCodeViewForm::ZoomInSBtnClick);
+    ZoomOutSBtn = button("ZoomOutSBtn", "Zoom Out", ProgramIcon(IconRole::ZoomOut),
+                         &TCodeViewForm::ZoomOutSBtnClick);
     toolBar->addSeparator();
-    HelpSBtn = button("HelpSBtn", "Help...", HelpIcon(), &TCodeViewForm::Contents1Click);
+    HelpSBtn =
+        button("HelpSBtn", "Help...", ProgramIcon(IconRole::Help), &TCodeViewForm::Contents1Click);
     toolBar->addSeparator();
-    ExitSBtn = button("ExitSBtn", "Exit", ExitIcon(), &TCodeViewForm::ExitSBtnClick);
+    ExitSBtn =
+        button("ExitSBtn", "Exit", ProgramIcon(IconRole::Exit), &TCodeViewForm::ExitSBtnClick);
 
     clientPanel_ = new QWidget(this);
     clientPanel_->setObjectName("ClientPanel");
@@ -265,6 +174,13 @@ void TCodeViewForm::BuildControls() {
     Image1 = new SymbolPicture;
     Image1->setObjectName("Image1");
     ScrollBox1->setWidget(Image1);
+    ScrollBox1->viewport()->installEventFilter(this);  // Ctrl+wheel zooms
+    ReasonLabel = new QLabel(clientPanel_);
+    ReasonLabel->setObjectName("ReasonLabel");
+    ReasonLabel->setWordWrap(true);
+    ReasonLabel->setMargin(8);
+    ReasonLabel->hide();
+    layout->addWidget(ReasonLabel);
     layout->addWidget(ScrollBox1);
     setCentralWidget(clientPanel_);
 
@@ -329,6 +245,11 @@ void TCodeViewForm::BuildMenus() {
                    &TCodeViewForm::ZoomInSBtnClick);
     ZoomOut1 = item(zoom, "ZoomOut1", "Zoom &Out", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                     &TCodeViewForm::ZoomOutSBtnClick);
+    // Besides the window's own keys, the zoom keys of every desktop program (Ctrl+= for
+    // keyboards where + needs Shift).
+    ZoomIn1->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence::ZoomIn,
+                           QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZoomOut1->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence::ZoomOut});
     QMenu* help = menuBar()->addMenu("&Help");
     Contents1 = item(help, "Contents1", "&Contents...", {}, &TCodeViewForm::Contents1Click);
 }
@@ -351,6 +272,18 @@ void TCodeViewForm::PlaceDebugLabels() {
 }
 
 bool TCodeViewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int delta = wheel->angleDelta().y();
+            if (delta > 0) {
+                ZoomInSBtnClick();
+            } else if (delta < 0) {
+                ZoomOutSBtnClick();
+            }
+            return true;
+        }
+    }
     if (watched == ScrollBox1 &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
          event->type() == QEvent::LayoutRequest)) {
@@ -372,9 +305,15 @@ void TCodeViewForm::UpdateCommands() {
 // ---------------------------------------------------------------------------------------------
 // Drawing and status
 
+void TCodeViewForm::ShowReason(const QString& text) {
+    ReasonLabel->setText(text);
+    ReasonLabel->setVisible(codeValid_ != 1 && !text.isEmpty());
+}
+
 void TCodeViewForm::SetCode(const EncParameter& record, uint8_t valid) {
     codeValid_ = valid;
     UpdateCommands();
+    ShowReason(QString());
     if (valid == 1) {
         record_ = record;
         Redraw();
@@ -403,8 +342,7 @@ void TCodeViewForm::Redraw() {
         }
     }
     // The status bar keeps its texts; zooming out works again.
-    platform_.MessageBox(this, QGuiApplication::applicationDisplayName(), kMsgNotEnoughMemory,
-                         MsgIcon::None, MsgButtons::Ok);
+    ShowProgramMessage(platform_, this, QString::fromLatin1(kMsgNotEnoughMemory));
 }
 
 void TCodeViewForm::UpdateStatus() {
@@ -478,8 +416,7 @@ void TCodeViewForm::CopySBtnClick() {
             return;
         }
     }
-    platform_.MessageBox(this, QGuiApplication::applicationDisplayName(), kMsgNotEnoughMemory,
-                         MsgIcon::None, MsgButtons::Ok);
+    ShowProgramMessage(platform_, this, QString::fromLatin1(kMsgNotEnoughMemory));
 }
 
 void TCodeViewForm::BMPSaveSBtnClick() {

@@ -81,6 +81,8 @@ class TCodeViewForm : public QMainWindow {
     // the record is not taken; the picture becomes empty and the status bar shows its empty
     // texts.
     void SetCode(const EncParameter& record, uint8_t valid);
+    // Says why the picture is empty, in its place; SetCode takes the text away again.
+    void ShowReason(const QString& text);
     void SetDebugDisplay(int32_t value) { debugDisplay_ = value; }
 
     int32_t Zoom() const { return zoom_; }
@@ -98,6 +100,7 @@ class TCodeViewForm : public QMainWindow {
     QToolButton* ExitSBtn;
     QScrollArea* ScrollBox1;
     SymbolPicture* Image1;
+    QLabel* ReasonLabel;  // why the picture is empty
     QLabel* dbcntLabel;
     QLabel* PrSILabel;
     QLabel* rslenLabel;

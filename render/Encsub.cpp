@@ -565,4 +565,91 @@ DrawList MakeDrawList(const PageGeometry& page) {
     return list;
 }
 
+std::vector<DotBand> DarkDotBands(const DrawList& list) {
+    std::vector<Box> boxes;
+    boxes.reserve(list.Boxes.size() + list.Ellipses.size() * 8);
+    for (const Box& b : list.Boxes) {
+        if (!b.Empty()) {
+            boxes.push_back(b);
+        }
+    }
+    for (const Box& e : list.Ellipses) {
+        for (const Box& s : EllipseSpans(e)) {
+            boxes.push_back(s);
+        }
+    }
+    std::vector<int32_t> edges;
+    edges.reserve(boxes.size() * 2);
+    for (const Box& b : boxes) {
+        edges.push_back(b.T);
+        edges.push_back(b.B);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.T < b.T; });
+
+    std::vector<DotBand> bands;
+    std::vector<Box> active;
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    size_t next = 0;
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        const int32_t top = edges[k], bottom = edges[k + 1];
+        std::erase_if(active, [top](const Box& b) { return b.B <= top; });
+        while (next < boxes.size() && boxes[next].T <= top) {
+            active.push_back(boxes[next++]);
+        }
+        runs.clear();
+        for (const Box& b : active) {
+            runs.emplace_back(b.L, b.R);
+        }
+        std::sort(runs.begin(), runs.end());
+        size_t n = 0;
+        for (const auto& r : runs) {
+            if (n > 0 && r.first <= runs[n - 1].second) {
+                runs[n - 1].second = std::max(runs[n - 1].second, r.second);
+            } else {
+                runs[n++] = r;
+            }
+        }
+        runs.resize(n);
+        if (runs.empty()) {
+            continue;
+        }
+        if (!bands.empty() && bands.back().B == top && bands.back().Runs == runs) {
+            bands.back().B = bottom;
+        } else {
+            bands.push_back({top, bottom, runs});
+        }
+    }
+    return bands;
+}
+
+std::vector<AreaRect> DarkArea(const DrawList& list, double inset) {
+    const std::vector<DotBand> bands = DarkDotBands(list);
+    std::vector<AreaRect> area;
+    const double d = inset;
+    for (size_t k = 0; k < bands.size(); ++k) {
+        const DotBand& band = bands[k];
+        for (const auto& [l, r] : band.Runs) {
+            area.push_back({l + d, band.T + d, r - d, band.B - d});
+        }
+        // Where this band meets the one above, the stretches dark in both stay joined across
+        // the line between them.
+        if (k == 0 || bands[k - 1].B != band.T) {
+            continue;
+        }
+        const auto& above = bands[k - 1].Runs;
+        size_t a = 0, b = 0;
+        while (a < above.size() && b < band.Runs.size()) {
+            const int32_t lo = std::max(above[a].first, band.Runs[b].first);
+            const int32_t hi = std::min(above[a].second, band.Runs[b].second);
+            if (hi > lo) {
+                area.push_back({lo + d, band.T - d, hi - d, band.T + d});
+            }
+            (above[a].second < band.Runs[b].second ? a : b)++;
+        }
+    }
+    return area;
+}
+
 }  // namespace tavi

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "encoder/Encparam.h"
@@ -298,5 +299,31 @@ DrawList MakeDrawList(const PageGeometry& page);
 // The pixels of the ellipse inscribed in a box, one box per row: those whose centres lie
 // inside it. Raster painters fill these spans, so small ellipses come out round.
 std::vector<Box> EllipseSpans(const Box& box);
+
+// The dots a page makes dark: the boxes of the draw list and the spans of its ellipses, as
+// bands of rows, each band a run of rows with the same dark stretches (merged, left to right).
+struct DotBand {
+    int32_t T = 0;
+    int32_t B = 0;
+    std::vector<std::pair<int32_t, int32_t>> Runs;  // dots L <= x < R of every row of the band
+};
+std::vector<DotBand> DarkDotBands(const DrawList& list);
+
+// The dark dots of a page as one area for vector painters (PDF, SVG, printers), made so that a
+// rasteriser at the page's resolution paints exactly those dots whether it takes a dot when
+// the area covers the dot's centre or when the area touches the dot at all: every outer edge
+// of the dark dots is pulled in by inset (a fraction of a dot, below one half), and dark dots
+// that share an edge stay joined, so that the area has no inner seams. The rectangles overlap
+// where they meet; they are one path to be filled by the non-zero winding rule (all of them
+// run the same way round).
+struct AreaRect {
+    double L = 0;
+    double T = 0;
+    double R = 0;
+    double B = 0;
+    friend bool operator==(const AreaRect&, const AreaRect&) = default;
+};
+inline constexpr double kDotInset = 0.25;
+std::vector<AreaRect> DarkArea(const DrawList& list, double inset = kDotInset);
 
 }  // namespace tavi

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <mutex>
@@ -214,6 +215,12 @@ struct AtomicFile::Sink {
 
 bool IsStandardOutput(const std::string& path) {
     return path == "-" || path == "/dev/stdout";
+}
+
+std::string ShortestNumber(double v) {
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, result.ptr);
 }
 
 std::string CannotWriteMessage(const std::string& path, int error) {

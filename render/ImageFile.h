@@ -66,6 +66,9 @@ class AtomicFile {
 // Whether path names standard output ("-" or "/dev/stdout").
 bool IsStandardOutput(const std::string& path);
 
+// The shortest decimal text that reads back as exactly v ("0.25", "1e-07", "210.016").
+std::string ShortestNumber(double v);
+
 // "Cannot write "path": reason"; standard output is named as such.
 std::string CannotWriteMessage(const std::string& path, int error);
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <mutex>
+#include <new>
+#include <vector>
 
 namespace tavi {
 
@@ -14,9 +16,7 @@ namespace {
 
 // The cairo functions this file uses, resolved from the shared library at first use.
 #define TAVI_CAIRO_FUNCTIONS(X)            \
-    X(cairo_arc)                           \
     X(cairo_clip)                          \
-    X(cairo_close_path)                    \
     X(cairo_create)                        \
     X(cairo_destroy)                       \
     X(cairo_fill)                          \
@@ -31,7 +31,6 @@ namespace {
     X(cairo_image_surface_create)          \
     X(cairo_move_to)                       \
     X(cairo_new_path)                      \
-    X(cairo_new_sub_path)                  \
     X(cairo_paint)                         \
     X(cairo_pdf_surface_create_for_stream) \
     X(cairo_rectangle)                     \
@@ -49,8 +48,7 @@ namespace {
     X(cairo_surface_destroy)               \
     X(cairo_surface_finish)                \
     X(cairo_surface_status)                \
-    X(cairo_text_extents)                  \
-    X(cairo_translate)
+    X(cairo_text_extents)
 
 struct Cairo {
 #define TAVI_DECLARE(name) decltype(&::name) name = nullptr;
@@ -211,29 +209,31 @@ WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const Pa
         return WriteStatus::Fail("Cannot write \"" + path + "\": the page is empty");
     }
     const double kx = 72.0 / frame.DotsPerInchX, ky = 72.0 / frame.DotsPerInchY;
-    const DrawList list = MakeDrawList(page);
+    std::vector<AreaRect> area;
+    try {
+        area = DarkArea(MakeDrawList(page));
+    } catch (const std::bad_alloc&) {
+        return WriteStatus::Fail(kMsgNotEnoughMemory);
+    }
 
     AtomicFile file;
     if (WriteStatus s = file.Open(path); !s) {
         return s;
     }
+    // The page a thousandth of a dot short of its size: its size in points, turned back into
+    // dots, can come out a hair above the whole number (69.24 pt at 600 dpi gives
+    // 577.0000000000001), and a rasteriser that rounds up would add a row of dots.
+    constexpr double kHair = 0.001;
     cairo_surface_t* surface = c->cairo_pdf_surface_create_for_stream(
-        WriteToFile, file.Stream(), frame.WidthDots * kx, frame.HeightDots * ky);
+        WriteToFile, file.Stream(), (frame.WidthDots - kHair) * kx,
+        (frame.HeightDots - kHair) * ky);
     cairo_t* cr = c->cairo_create(surface);
     c->cairo_scale(cr, kx, ky);  // draw in dots
     c->cairo_set_source_rgb(cr, 0, 0, 0);
-    for (const Box& b : list.Boxes) {
-        c->cairo_rectangle(cr, b.L, b.T, b.R - b.L, b.B - b.T);
-    }
-    c->cairo_fill(cr);
-    for (const Box& b : list.Ellipses) {
-        c->cairo_save(cr);
-        c->cairo_translate(cr, (b.L + b.R) / 2.0, (b.T + b.B) / 2.0);
-        c->cairo_scale(cr, (b.R - b.L) / 2.0, (b.B - b.T) / 2.0);
-        c->cairo_new_sub_path(cr);
-        c->cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        c->cairo_close_path(cr);
-        c->cairo_restore(cr);
+    // One path of all dark dots, each edge pulled in by a fraction of a dot: exact under every
+    // rasterising rule and without seams between joined cells.
+    for (const AreaRect& r : area) {
+        c->cairo_rectangle(cr, r.L, r.T, r.R - r.L, r.B - r.T);
     }
     c->cairo_fill(cr);
     if (page.HasText && !page.Text.Runs.empty()) {

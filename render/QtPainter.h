@@ -64,6 +64,33 @@ void DrawSymbolScaled(const EncParameter& record, const CodePrintParameter& code
                       const TextPrintParameter& text, const QFont& font, QImage& target, double fx,
                       double fy, const QPaintDevice* printer = nullptr);
 
+// The page DrawSymbolScaled draws into a white bitmap targetWidth pixels wide of the default
+// resolution (the text is fitted as on such a bitmap), for painting it part by part.
+PageGeometry ScaledPage(const EncParameter& record, const CodePrintParameter& code,
+                        const TextPrintParameter& text, const QFont& font, int32_t targetWidth,
+                        double fx, double fy, const QPaintDevice* printer = nullptr);
+
+// A page painted part by part (the print preview at any zoom): only the shapes and the text
+// that reach into the part asked for are drawn, from the page geometry; nothing the size of
+// the whole page is held.
+class PagePainter {
+  public:
+    PagePainter() = default;
+    PagePainter(PageGeometry page, const QFont& font);
+
+    // Paints the dark shapes and the text that lie in visible (page pixels) onto painter, whose
+    // origin is the page's top-left corner; what is under them stays as it was.
+    void Paint(QPainter& painter, const QRect& visible) const;
+    const PageGeometry& Page() const { return page_; }
+
+  private:
+    PageGeometry page_;
+    QFont font_;
+    std::vector<Box> boxes_;     // the draw list's boxes, by their top edge
+    std::vector<Box> ellipses_;  // and its ellipses
+    int32_t tallest_ = 0;        // the highest box or ellipse
+};
+
 // Reads the printable area of device (millimetres and dots) into the first four fields of
 // code; the other fields are left as they are.
 void ReadPrintableArea(const QPaintDevice& device, CodePrintParameter& code);

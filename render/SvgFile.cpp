@@ -1,6 +1,7 @@
 #include "render/SvgFile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 namespace tavi {
@@ -8,9 +9,30 @@ namespace tavi {
 namespace {
 
 std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
+    return ShortestNumber(v);
+}
+
+// A length of dots at dpi dots per inch in millimetres: the shortest text whose value, turned
+// back into dots at dpi (millimetres times dpi over 25.4, in either order where one text does
+// both), gives the same number of dots exactly, not one a hair above or below that a
+// rasteriser would round to another size.
+std::string Millimetres(double dots, double dpi) {
+    const double mm = dots * 25.4 / dpi;
+    std::string first;
+    for (int digits = 1; digits <= 17; ++digits) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.*g", digits, mm);
+        const double back = std::strtod(buf, nullptr);
+        if (back * dpi / 25.4 == dots) {
+            if (back / 25.4 * dpi == dots) {
+                return buf;
+            }
+            if (first.empty()) {
+                first = buf;
+            }
+        }
+    }
+    return first.empty() ? Number(mm) : first;
 }
 
 // Text as XML character data: markup escaped, characters XML does not allow replaced.
@@ -45,32 +67,28 @@ std::string SvgDocument(const PageGeometry& page, const PageFrame& frame,
                         const std::string& fontFamily) {
     std::string s;
     const DrawList list = MakeDrawList(page);
-    s.reserve(256 + list.Boxes.size() * 48 + list.Ellipses.size() * 64);
+    const std::vector<AreaRect> area = DarkArea(list);
+    s.reserve(512 + area.size() * 40);
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
     if (frame.Physical) {
-        s += " width=\"" + Number(frame.WidthDots * 25.4 / frame.DotsPerInchX) + "mm\"";
-        s += " height=\"" + Number(frame.HeightDots * 25.4 / frame.DotsPerInchY) + "mm\"";
+        s += " width=\"" + Millimetres(frame.WidthDots, frame.DotsPerInchX) + "mm\"";
+        s += " height=\"" + Millimetres(frame.HeightDots, frame.DotsPerInchY) + "mm\"";
     } else {
         s += " width=\"" + Number(frame.WidthDots) + "\" height=\"" + Number(frame.HeightDots) +
              "\"";
     }
     s += " viewBox=\"0 0 " + Number(frame.WidthDots) + " " + Number(frame.HeightDots) + "\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    s += "<g fill=\"#000\" shape-rendering=\"crispEdges\">\n";
-    char buf[128];
-    for (const Box& b : list.Boxes) {
-        std::snprintf(buf, sizeof buf, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n",
-                      b.L, b.T, b.R - b.L, b.B - b.T);
-        s += buf;
+    // The dark dots as one path: no seam between joined cells in a viewer that smooths edges.
+    if (!area.empty()) {
+        s += "<path fill=\"#000\" d=\"";
+        for (const AreaRect& r : area) {
+            s += 'M' + Number(r.L) + ' ' + Number(r.T) + 'H' + Number(r.R) + 'V' + Number(r.B) +
+                 'H' + Number(r.L) + "Z\n";
+        }
+        s += "\"/>\n";
     }
-    for (const Box& b : list.Ellipses) {
-        std::snprintf(buf, sizeof buf, "<ellipse cx=\"%s\" cy=\"%s\" rx=\"%s\" ry=\"%s\"/>\n",
-                      Number((b.L + b.R) / 2.0).c_str(), Number((b.T + b.B) / 2.0).c_str(),
-                      Number((b.R - b.L) / 2.0).c_str(), Number((b.B - b.T) / 2.0).c_str());
-        s += buf;
-    }
-    s += "</g>\n";
     if (page.HasText && !page.Text.Runs.empty()) {
         const Box& r = page.Text.Rect;
         const double size = page.Text.PointSize * frame.DotsPerInchY / 72.0;

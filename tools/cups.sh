@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A CUPS print server with a PDF queue, for the tests that print for real.
 #
-#   tools/cups.sh start    starts cupsd (unless one is running) and adds the queue TaviPDF;
-#                          prints "queue=TaviPDF" and "output=<folder the PDF files land in>"
+#   tools/cups.sh start    starts cupsd (unless one is running) and adds the queues TaviPDF and
+#                          TaviPDF600 (the same driver printing at 600 dpi only); prints
+#                          "queue=TaviPDF", "queue2=TaviPDF600" and
+#                          "output=<folder the PDF files land in>"
 #   tools/cups.sh stop     removes the queue and stops cupsd, if this script added / started them
 #   tools/cups.sh status   prints the same lines as start when the queue is ready, else fails
 #
@@ -11,6 +13,7 @@
 set -euo pipefail
 
 queue=TaviPDF
+queue2=TaviPDF600
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 state=${TAVI_CUPS_STATE:-/tmp/tavi-cups}
 
@@ -20,7 +23,10 @@ fail() {
 }
 
 scheduler_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
-queue_ready() { lpstat -p "$queue" 2>/dev/null | grep -q "enabled"; }
+queue_ready() {
+  lpstat -p "$queue" 2>/dev/null | grep -q "enabled" &&
+    lpstat -p "$queue2" 2>/dev/null | grep -q "enabled"
+}
 
 # The folder cups-pdf writes into for jobs of the user running this script.
 output_folder() {
@@ -34,6 +40,7 @@ output_folder() {
 
 report() {
   echo "queue=$queue"
+  echo "queue2=$queue2"
   echo "output=$(output_folder)"
 }
 
@@ -60,18 +67,32 @@ start() {
       fail "lpadmin could not add $queue: $(cat "$state/lpadmin.log")"
     touch "$state/queue-added"
   fi
-  cupsenable "$queue" 2>/dev/null || true
-  cupsaccept "$queue" 2>/dev/null || true
+  if ! lpstat -p "$queue2" >/dev/null 2>&1; then
+    # The same driver with one resolution, 600 dpi: a printer of another resolution.
+    sed -e 's/^\*DefaultResolution: .*/*DefaultResolution: 600dpi/' \
+      -e '/^\*Resolution [0-9]*dpi/{/^\*Resolution 600dpi/!d}' "$ppd" >"$state/TaviPDF600.ppd"
+    lpadmin -p "$queue2" -E -v cups-pdf:/ -P "$state/TaviPDF600.ppd" 2>"$state/lpadmin.log" ||
+      fail "lpadmin could not add $queue2: $(cat "$state/lpadmin.log")"
+    touch "$state/queue2-added"
+  fi
+  for q in "$queue" "$queue2"; do
+    cupsenable "$q" 2>/dev/null || true
+    cupsaccept "$q" 2>/dev/null || true
+  done
   for _ in $(seq 1 100); do
     queue_ready && break
     sleep 0.1
   done
-  queue_ready || fail "the queue $queue did not become ready"
+  queue_ready || fail "the queues $queue and $queue2 did not become ready"
   mkdir -p "$(output_folder)"
   report
 }
 
 stop() {
+  if [ -f "$state/queue2-added" ]; then
+    scheduler_running && lpadmin -x "$queue2" 2>/dev/null || true
+    rm -f "$state/queue2-added"
+  fi
   if [ -f "$state/queue-added" ]; then
     scheduler_running && lpadmin -x "$queue" 2>/dev/null || true
     rm -f "$state/queue-added"
@@ -95,7 +116,7 @@ case "${1:-}" in
   start) start ;;
   stop) stop ;;
   status)
-    queue_ready || fail "the queue $queue is not ready"
+    queue_ready || fail "the queues $queue and $queue2 are not ready"
     report
     ;;
   *)

@@ -4,10 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libpng-dev libcairo2-dev fonts-dejavu-core
-  poppler-utils xvfb xauth xdg-utils
-  cups cups-client printer-driver-cups-pdf
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+  libpng-dev libcairo2-dev fonts-dejavu-core fonts-ipafont-gothic
+  poppler-utils ghostscript xvfb xauth xdg-utils
+  cups cups-client printer-driver-cups-pdf libcups2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,17 @@
-// The preview's page image at scale 1 (one pixel per printer dot) of a 600 dpi A4 page:
-// 4960 x 7016 dots, the largest symbol (192 x 192 cells of 6 dots) and a text block. The
-// window builds it on every zoom step to 1 and after a printer change.
+// The preview of a 600 dpi A4 page: 4960 x 7016 dots, the largest symbol (192 x 192 cells of
+// 6 dots) and a text block.
+//  - PreviewAtScale1: the page made ready at scale 1 (one pixel per printer dot), as on every
+//    zoom step to 1 and after a printer change.
+//  - PreviewZoomStep: a zoom step opened as the user sees it: the step taken and the window's
+//    view of the page (720 x 560 pixels at the symbol's corner) painted.
 //
 //   bench_print --benchmark_min_time=2
+//   /usr/bin/time -v bench_print --benchmark_filter='PreviewZoomStep/step:4/'   # peak memory
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QByteArray>
+#include <QPixmap>
 
 #include <memory>
 
@@ -44,7 +49,8 @@ struct Page {
     }
     PrintContext Context() {
         return PrintContext{platform,    reg,         printTextFont, byDots, contiguous,
-                            rectangular, fromPreview, QString(),     {},     {}};
+                            rectangular, fromPreview, QString(),     {},     {},
+                            {}};
     }
 };
 
@@ -69,7 +75,47 @@ void PreviewAtScale1(benchmark::State& state) {
     }
 }
 
+void PreviewZoomStep(benchmark::State& state) {
+    const int step = int(state.range(0));
+    Page page(1, true);
+    TPreviewForm preview(nullptr, page.Context(), page.font, page.text, page.code, page.record);
+    const double scale = step > 0 ? step : 1.0 / -step;
+    const QRect view(QPoint(int(200 * scale), int(200 * scale)), QSize(720, 560));
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (preview.PreviewZoom() != -6) {  // back to the opening step
+            preview.ZoomOutSBtnClick();
+        }
+        while (preview.PreviewZoom() < step - 1 && !(step == 1 && preview.PreviewZoom() == -1)) {
+            preview.ZoomInSBtnClick();
+        }
+        state.ResumeTiming();
+        preview.ZoomInSBtnClick();
+        const QPixmap shown = preview.Image1->grab(view);
+        benchmark::DoNotOptimize(shown.cacheKey());
+    }
+    if (preview.PreviewZoom() != step ||
+        page.platform.Beeps() + int(page.platform.Boxes().size())) {
+        state.SkipWithError("the step did not open");
+    }
+}
+
 }  // namespace
+
+BENCHMARK(PreviewZoomStep)
+    ->ArgNames({"step"})
+    ->Arg(-5)
+    ->Arg(-1)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(20)
+    ->Arg(2000)  // about the largest: the page is then 16.7 million pixels wide
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 BENCHMARK(PreviewAtScale1)
     ->ArgNames({"spread", "text"})

@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <climits>
@@ -69,7 +70,11 @@ class RecordingEngine : public QPaintEngine {
     void drawEllipse(const QRect& r) override {
         Page().ellipses.push_back(transform_.mapRect(QRectF(r)));
     }
-    void drawPath(const QPainterPath&) override { ++Page().otherPrimitives; }
+    void drawPath(const QPainterPath& path) override {
+        for (const QPolygonF& figure : transform_.map(path).toSubpathPolygons()) {
+            Page().areas.push_back(figure);
+        }
+    }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++Page().otherPrimitives; }
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override { ++Page().otherPrimitives; }
     void drawLines(const QLineF*, int) override { ++Page().otherPrimitives; }
@@ -289,7 +294,17 @@ bool ScriptedPlatform::PrintDialog(QWidget*) {
 
 bool ScriptedPlatform::PrinterSetup(QWidget*) {
     ++printerSetups;
-    return Take(printerSetupAnswers, false);
+    const bool ok = Take(printerSetupAnswers, false);
+    if (ok && !printerSetupChoices.empty()) {
+        const QString chosen = printerSetupChoices.front();
+        printerSetupChoices.pop_front();
+        const auto printer = installedPrinters.find(chosen);
+        if (printer != installedPrinters.end()) {
+            printerName = chosen;
+            printerMetrics = printer->second;
+        }
+    }
+    return ok;
 }
 
 std::unique_ptr<PrintJob> ScriptedPlatform::BeginPrintJob(const QString& documentName) {

@@ -16,11 +16,13 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -39,7 +41,8 @@ struct RecordedPage {
     std::vector<QRectF> rects;     // rectangles (filled or outlined)
     std::vector<QRectF> ellipses;  // ellipses by their bounding rectangles
     std::vector<QRectF> images;    // target rectangles of drawn images and pixmaps
-    int otherPrimitives = 0;       // paths, polygons, lines, points
+    std::vector<QPolygonF> areas;  // the closed figures of filled paths
+    int otherPrimitives = 0;       // polygons, lines, points
 };
 struct RecordedPrintJob {
     QString documentName;
@@ -84,6 +87,11 @@ class ScriptedPlatform : public Platform {
     // The selected printer: A4 at 600 dots per inch unless the test chooses other metrics.
     PrinterMetrics printerMetrics{203, 289, 4794, 6834, 600, 600};
     QString printerName = QStringLiteral("Scripted Printer");
+    // The other printers installed, by name; the printer setup answers below choose among them.
+    std::map<QString, PrinterMetrics> installedPrinters;
+    // Printers chosen in the printer setup dialogs that end with OK (printerSetupAnswers):
+    // each such dialog takes the next name and makes that printer the selected one.
+    std::deque<QString> printerSetupChoices;
     bool printerFails = false;       // BeginPrintJob returns nullptr
     bool printerFailsAtEnd = false;  // a begun document fails: End returns false
 

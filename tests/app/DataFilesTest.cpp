@@ -31,7 +31,7 @@ void Drop(QWidget* target, const QStringList& paths) {
 }
 
 QByteArray MemoBytes(ProgramRun& s) {
-    return MemoTextBytes(s.form->Memo->toPlainText());
+    return DocumentDataBytes(*s.form->Memo->document());
 }
 
 }  // namespace
@@ -326,6 +326,113 @@ class DataFilesTest : public QObject {
         s.platform.printDialogAnswers.push_back(true);
         s.form->PrintTextFileMenu->trigger();
         QCOMPARE(s.platform.printJobs[1].pages.size(), size_t{1});
+
+        // 40 lines, the last ended by its line break: still one page (the break starts no
+        // line of its own); an empty line before it is a line.
+        s.SetMemo(lines.join('\n') + '\n');
+        s.platform.printDialogAnswers.push_back(true);
+        s.form->PrintTextFileMenu->trigger();
+        QCOMPARE(s.platform.printJobs[2].pages.size(), size_t{1});
+        QCOMPARE(s.platform.printJobs[2].pages[0].texts.size(), size_t{40});
+        lines.removeLast();
+        s.SetMemo(lines.join('\n') + "\n\n");
+        s.platform.printDialogAnswers.push_back(true);
+        s.form->PrintTextFileMenu->trigger();
+        QCOMPARE(s.platform.printJobs[3].pages.size(), size_t{1});
+    }
+
+    void memoKeepsTheCharactersAsTyped() {
+        // A no-break space and a line separator are data like any other character: the symbol
+        // and Save Text carry them as they are, only the memo's line breaks become CR LF.
+        ProgramRun s;
+        s.Start();
+        const QString text = QString::fromUtf8("a\u00A0b\u2028c\nd\te");
+        const QByteArray bytes(
+            "a\xC2\xA0"
+            "b\xE2\x80\xA8"
+            "c\r\nd\te");
+        s.SetMemo(text);
+        const EncParameter& r = s.view.records.back();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(r.Data.data()), r.DataLength), bytes);
+        const QString saved = s.Path("kept.txt");
+        s.platform.saveFileAnswers.push_back(saved);
+        s.form->SaveTextFileMenu->trigger();
+        QCOMPARE(ReadFile(saved), bytes);
+        // Loaded back, the same bytes.
+        s.SetMemo("other");
+        s.platform.openFileAnswers.push_back(saved);
+        s.form->OpenTextFileMenu->trigger();
+        QVERIFY(!s.form->IsBinaryData());
+        QCOMPARE(MemoBytes(s), bytes);
+    }
+
+    void textFilesTheMemoCannotHoldLoadAsTheirBytes() {
+        struct Case {
+            const char* name;
+            QByteArray bytes;
+        };
+        const Case cases[] = {
+            {"latin1.txt", QByteArray("caf\xE9")},
+            {"shift-jis.txt", QByteArray("\x93\xFA\x96\x7B\x8C\xEA\r\n")},
+            {"paragraph.txt", QByteArray("one\xE2\x80\xA9two")},  // U+2029
+        };
+        for (const Case& c : cases) {
+            ProgramRun s;
+            s.Start();
+            const QString path = s.Path(c.name);
+            WriteFile(path, c.bytes);
+            s.platform.openFileAnswers.push_back(path);
+            s.form->OpenTextFileMenu->trigger();
+            QVERIFY2(s.form->IsBinaryData(), c.name);
+            QCOMPARE(s.form->BinaryLength(), int64_t(c.bytes.size()));
+            const EncParameter& r = s.view.records.back();
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(r.Data.data()), r.DataLength),
+                     c.bytes);
+            QVERIFY2(s.form->MessagePanel->text().startsWith("Loaded as binary data"),
+                     qPrintable(s.form->MessagePanel->text()));
+            QVERIFY(s.platform.Boxes().empty());
+            // Save Text offers no name, so accepting cannot replace the file.
+            s.platform.saveFileAnswers.push_back(std::nullopt);
+            s.form->SaveTextFileMenu->trigger();
+            QCOMPARE(s.platform.fileDialogs.back().options.initialPath,
+                     QFileInfo(path).absolutePath());
+            QCOMPARE(ReadFile(path), c.bytes);
+        }
+        // Dropped or named at start: the same.
+        ProgramRun::Options o;
+        ProgramRun probe;
+        const QString latin1 = probe.Path("start.txt");
+        WriteFile(latin1, "caf\xE9");
+        o.arguments = QStringList{latin1};
+        ProgramRun s(o);
+        s.Start();
+        QVERIFY(s.form->IsBinaryData());
+        QCOMPARE(s.form->MainFormStatusBarPanel->text(), QString("Len: 4"));
+    }
+
+    void byteOrderMarkIsKept() {
+        ProgramRun s;
+        s.Start();
+        const QString path = s.Path("bom.txt");
+        WriteFile(path, "\xEF\xBB\xBFHello\n");
+        Drop(s.form.get(), {path});
+        QVERIFY(!s.form->IsBinaryData());
+        QCOMPARE(MemoBytes(s), QByteArray("\xEF\xBB\xBFHello\r\n"));
+        QCOMPARE(s.form->MainFormStatusBarPanel->text(), QString("Len: 10"));
+    }
+
+    void saveTextInBinaryModeOffersNoName() {
+        ProgramRun s;
+        s.Start();
+        const QString bin = s.Path("data.bin");
+        WriteFile(bin, "BIN");
+        Drop(s.form.get(), {bin});
+        s.platform.saveFileAnswers.push_back(std::nullopt);
+        s.form->SaveTextFileMenu->trigger();
+        const QString offered = s.platform.fileDialogs.back().options.initialPath;
+        QCOMPARE(offered, QFileInfo(bin).absolutePath());
+        QVERIFY(QFileInfo(offered).isDir());
+        QCOMPARE(ReadFile(bin), QByteArray("BIN"));
     }
 };
 

@@ -2,10 +2,12 @@
 // the step buttons, the key filter, live refresh and the View toggle.
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "ProgramRun.h"
+#include "encoder/Encoder.h"
 #include "encoder/Sizing.h"
 
 using namespace tavi;
@@ -39,8 +41,7 @@ class MainWindowTest : public QObject {
         QVERIFY(s.form->ECorrectEdit->isEnabled());
         QVERIFY(!s.form->XCellsEdit->isEnabled());
         QVERIFY(!s.form->XYUPSBtn->isEnabled());
-        QVERIFY(s.form->Memo->hasFocus() || QApplication::focusWidget() == nullptr ||
-                !s.form->isActiveWindow());
+        QCOMPARE(s.form->focusWidget(), s.form->Memo);
         QVERIFY(!s.form->EncryptMenuItem->isVisible());
     }
 
@@ -73,8 +74,11 @@ class MainWindowTest : public QObject {
         s.HideView();
         s.Manual();
         s.SetMemo("Hello");
-        s.Type(s.form->XCellsEdit, "");  // the strict reads of Aspect report the empty text
-        QCOMPARE(s.Boxes(), QStringList{"'' is not a valid integer value"});
+        s.platform.ClearLog();
+        s.Type(s.form->XCellsEdit, "");  // typing: the status bar says it, no box
+        QVERIFY2(s.Boxes().isEmpty(), qPrintable(s.platform.Describe()));
+        QCOMPARE(s.platform.Beeps(), 1);
+        QCOMPARE(s.form->MessagePanel->text(), QString("'' is not a valid integer value"));
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
         QVERIFY2((s.platform.events ==
@@ -116,7 +120,7 @@ class MainWindowTest : public QObject {
                                 Event::Box("Error", kMsgYOutOfRange), Event::Beep(),
                                 Event::Box("Error", kMsgRatioOutOfRange), Event::Beep()}),
             qPrintable(s.platform.Describe()));
-        QVERIFY(s.form->Memo->hasFocus() || !s.form->isActiveWindow());
+        QCOMPARE(s.form->focusWidget(), s.form->Memo);
     }
 
     void yOverXOnlyWhileTheViewIsHidden() {
@@ -173,8 +177,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.view.valid.back(), 1);
         QCOMPARE(s.view.records.back().XChars, 4);
         QCOMPARE(s.view.records.back().YChars, 4);
-        // Size writes the edits with updates off: their handlers leave the labels alone.
-        QCOMPARE(s.form->XCharsLabel->text(), QString("6"));
+        // Size writes the edits with updates off, and the labels follow the size chosen.
+        QCOMPARE(s.form->XCharsLabel->text(), QString("4"));
+        QCOMPARE(s.form->YCharsLabel->text(), QString("4"));
         QCOMPARE(s.form->AspectLabel->text(), QString("Aspect [X/Y]: 1"));
         QVERIFY(s.form->UpdatesEnabled());
 
@@ -203,17 +208,156 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.form->XCellsEdit->text(), QString("18"));
         QCOMPARE(s.form->YCellsEdit->text(), QString("18"));
         QVERIFY(!s.state.viewShown);
+        QCOMPARE(s.form->MessagePanel->text(), QString("Too much data (-41)"));  // stays said
     }
 
-    void tooMuchDataIsReportedAlsoWhileTheViewIsShown() {
+    void liveProblemsGoToTheStatusBarAndTheView() {
+        // While the user types, no box: a beep, the status bar and the empty view say why.
         ProgramRun s;
         s.Start();
         s.SetMemo("Hello");
-        const size_t before = s.view.records.size();
+        QCOMPARE(s.view.valid.back(), 1);
         s.platform.ClearLog();
-        s.SetMemo(QString(4000, 'A'));
-        QCOMPARE(s.Boxes(), QStringList{"Too much data (-41)"});
-        QCOMPARE(s.view.records.size(), before);  // the view keeps its last picture
+        s.SetMemo(QString(4000, 'A'));  // a paste of too much data
+        QVERIFY2(s.Boxes().isEmpty(), qPrintable(s.platform.Describe()));
+        QCOMPARE(s.platform.Beeps(), 1);
+        QCOMPARE(s.view.valid.back(), 0);  // no stale symbol
+        QCOMPARE(s.view.reasons.back(), QString("Too much data (-41)"));
+        QCOMPARE(s.form->MessagePanel->text(), QString("Too much data (-41)"));
+        s.form->Memo->moveCursor(QTextCursor::End);
+        s.form->Memo->setFocus();
+        QTest::keyClick(s.form->Memo, Qt::Key_Backspace);  // every key: still no box
+        QTest::keyClick(s.form->Memo, Qt::Key_Backspace);
+        QVERIFY(s.Boxes().isEmpty());
+        s.SetMemo("Hello");
+        QCOMPARE(s.view.valid.back(), 1);
+        QCOMPARE(s.form->MessagePanel->text(), QString());
+
+        // Manual sizes while typing: the same, with the encoder's error from the encode.
+        s.Manual();
+        s.SetMemo(QString(4457, 'A'));
+        s.Type(s.form->XCellsEdit, "189");
+        s.platform.ClearLog();
+        s.Type(s.form->YCellsEdit, "189");
+        QVERIFY2(s.Boxes().isEmpty(), qPrintable(s.platform.Describe()));
+        QCOMPARE(s.view.reasons.back(), QString("C value is out of range (-19)"));
+        s.platform.ClearLog();
+        s.Type(s.form->YCellsEdit, "192");
+        QVERIFY(s.Boxes().isEmpty());
+        QCOMPARE(s.view.reasons.back(), QString(kMsgYOutOfRange));
+        QCOMPARE(s.form->MessagePanel->text(), QString(kMsgYOutOfRange));
+        // The explicit command still shows its box.
+        s.HideView();
+        s.platform.ClearLog();
+        s.form->MakeImageTaviCodeMenu->trigger();
+        QCOMPARE(s.Boxes(), (QStringList{kMsgYOutOfRange, kMsgYOverX}));
+    }
+
+    void automaticSkipsTheChecksOfTheGreyedSizes() {
+        ProgramRun s;
+        s.Start();
+        s.SetMemo("Hello");
+        s.Manual();
+        s.Type(s.form->XCellsEdit, "180");
+        s.Type(s.form->YCellsEdit, "183");  // Y over X: the view is blank
+        QCOMPARE(s.view.valid.back(), 0);
+        s.platform.ClearLog();
+        QTest::mouseClick(s.form->AutoCBox, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(s.view.valid.back(), 1);
+        QCOMPARE(s.form->XCellsEdit->text(), QString("12"));
+        s.platform.ClearLog();
+        s.HideView();
+        s.form->MakeImageTaviCodeMenu->trigger();  // update and close
+        s.form->MakeImageTaviCodeMenu->trigger();  // show
+        QVERIFY2(s.platform.events.empty(), qPrintable(s.platform.Describe()));
+        QCOMPARE(s.view.valid.back(), 1);
+    }
+
+    void saveAndPrintGoOnWithTheEncodersWarnings() {
+        // Status 1 (no data) and status 2 (check codewords below 30 %) encode a symbol: Save
+        // opens the export dialog as Print opens the print dialog, and the status bar says it.
+        ProgramRun s;
+        s.Start();
+        s.HideView();
+        const QString empty = s.Path("empty.bin");
+        WriteFile(empty, QByteArray());
+        QVERIFY(s.form->LoadDroppedFile(empty, false));
+        s.form->SaveImageTaviCodeMenu->trigger();
+        QCOMPARE(s.exported.size(), size_t{1});
+        QCOMPARE(s.form->MessagePanel->text(),
+                 QString("Warning: the symbol holds no data codewords (status 1)"));
+
+        // The shortest text that leaves fewer than 30 % check codewords in 18 x 18 cells.
+        ProgramRun t;
+        t.Start();
+        t.HideView();
+        t.Manual();
+        t.Type(t.form->XCellsEdit, "18");
+        t.Type(t.form->YCellsEdit, "18");
+        QString text;
+        for (int n = 1; n < 200 && text.isEmpty(); ++n) {
+            const QByteArray data(n, 'A');
+            EncParameter r(6, 6, n, reinterpret_cast<const uint8_t*>(data.constData()),
+                           OptParameter());
+            if (EncodeFront(r.ToEncoderParams(), CipherSetting{}) == 2) {
+                text = QString(n, 'A');
+            }
+        }
+        QVERIFY(!text.isEmpty());
+        t.SetMemo(text);
+        t.platform.ClearLog();
+        t.form->SaveImageTaviCodeMenu->trigger();
+        QVERIFY2(t.platform.events.empty(), qPrintable(t.platform.Describe()));
+        QCOMPARE(t.exported.size(), size_t{1});
+        QCOMPARE(t.exported.back().DataLength, int32_t(text.size()));
+        QCOMPARE(t.form->MessagePanel->text(),
+                 QString("Warning: check codewords are below 30 % of the symbol (status 2)"));
+        t.form->PrintImageTaviCodeMenu->trigger();
+        QCOMPARE(t.printed.size(), size_t{1});
+    }
+
+    void encryptDialogReencodesTheViewAtOnce() {
+        ProgramRun::Options o;
+        o.settings = "[Others]\nEncrypt=1\n";
+        ProgramRun s(o);
+        s.Start();
+        s.SetMemo("Hello");
+        const std::vector<uint8_t> plain = s.view.records.back().Matrix;
+        OnNextModal([&s](QWidget*) {
+            QTest::mouseClick(s.encrypt->EncryptionCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::keyClicks(s.encrypt->EncryptPassEdit, "secret");
+            QTest::mouseClick(s.encrypt->OkButton, Qt::LeftButton);
+        });
+        s.form->EncryptMenuItem->trigger();
+        QVERIFY(s.encrypt->Cipher().enabled);
+        QCOMPARE(s.view.valid.back(), 1);
+        QVERIFY(s.view.records.back().Matrix != plain);  // the view shows the enciphered symbol
+        const std::vector<uint8_t> enciphered = s.view.records.back().Matrix;
+        OnNextModal([&s](QWidget*) {
+            s.encrypt->EncryptPassEdit->setText("other");
+            QTest::mouseClick(s.encrypt->OkButton, Qt::LeftButton);
+        });
+        s.form->EncryptMenuItem->trigger();
+        QVERIFY(s.view.records.back().Matrix != enciphered);  // and follows a new password
+    }
+
+    void keysOfADesktopProgram() {
+        ProgramRun s;
+        s.Start();
+        s.SetMemo("Hello");
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        s.form->Memo->setFocus();
+        s.platform.ClearLog();
+        QTest::keyClick(s.form->Memo, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(s.form->Memo, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(s.form->Memo, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(s.platform.fileDialogs.size(), size_t{2});
+        QCOMPARE(s.platform.fileDialogs[0].kind, ScriptedPlatform::FileDialogKind::Open);
+        QCOMPARE(s.platform.fileDialogs[1].kind, ScriptedPlatform::FileDialogKind::Save);
+        QCOMPARE(s.platform.printDialogs, 1);
+        QTest::keyClick(s.form->Memo, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!s.form->isVisible());
     }
 
     void encoderErrorIsReported() {

@@ -36,6 +36,7 @@ struct FakeViewLog {
     std::vector<EncParameter> records;  // the first record, then each SetCode's
     std::vector<int> valid;             // 1 for the first record, then each SetCode's flag
     int closes = 0;
+    QStringList reasons;  // each ShowReason's text
 };
 
 class FakeView : public CodeViewWindow {
@@ -46,6 +47,7 @@ class FakeView : public CodeViewWindow {
         log_.records.push_back(record);
         log_.valid.push_back(valid);
     }
+    void ShowReason(const QString& text) override { log_.reasons << text; }
     void ShowView() override { log_.visible = true; }
     void CloseView() override {
         log_.visible = false;

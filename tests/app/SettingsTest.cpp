@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ProgramRun.h"
@@ -33,6 +34,43 @@ const QByteArray kDefaultEncode =
 
 const char* kDefaultFace =
     "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+
+}  // namespace
+
+namespace {
+
+// ChooseSettingsFile as a user without rights: as root in a child process that has become
+// "nobody", otherwise directly.
+QString ChooseAsUserWithoutRights(const QString& executable, const QString& config) {
+    if (geteuid() != 0) {
+        return ChooseSettingsFile(executable, config);
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        QByteArray answer = "cannot become nobody";
+        if (setgid(65534) == 0 && setuid(65534) == 0) {
+            answer = ChooseSettingsFile(executable, config).toUtf8();
+        }
+        const ssize_t written = write(fds[1], answer.constData(), size_t(answer.size()));
+        _exit(written == answer.size() ? 0 : 1);
+    }
+    close(fds[1]);
+    QByteArray answer;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        answer.append(buffer, n);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return QString::fromUtf8(answer);
+}
 
 }  // namespace
 
@@ -224,6 +262,25 @@ class SettingsTest : public QObject {
         QCOMPARE(ChooseSettingsFile(dir.filePath("gone/TaviEncoder"), dir.filePath("config")),
                  dir.filePath("config/TaviEncoder.ini"));
         QVERIFY(QFileInfo(dir.filePath("config")).isDir());
+    }
+
+    void settingsFileThatCannotBeReplacedGoesToTheUsersFolder() {
+        // A writable settings file in a folder the user cannot write: the file cannot be
+        // replaced whole (that needs a temporary file in the folder), so the per-user file is
+        // used. Checked as a user without rights (root writes anywhere).
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+        const QString bin = dir.filePath("bin");
+        const QString config = dir.filePath("config");
+        QDir().mkpath(bin);
+        QDir().mkpath(config);
+        WriteFile(bin + "/TaviEncoder.ini", "[Encode]\n");
+        QFile::setPermissions(bin + "/TaviEncoder.ini", QFileDevice::Permissions(0x6666));
+        QFile::setPermissions(bin, QFileDevice::Permissions(0x5555));
+        QFile::setPermissions(config, QFileDevice::Permissions(0x7777));
+        const QString chosen = ChooseAsUserWithoutRights(bin + "/TaviEncoder", config);
+        QFile::setPermissions(bin, QFileDevice::Permissions(0x7777));
+        QCOMPARE(chosen, config + "/TaviEncoder.ini");
     }
 
     void encryptSwitch() {

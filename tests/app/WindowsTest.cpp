@@ -7,6 +7,8 @@
 
 #include "ProgramRun.h"
 #include "app/Windows.h"
+#include "platform/SpinEdit.h"
+#include "print/Codeprint.h"
 #include "render/Bmpsave.h"
 #include "render/Codeview.h"
 
@@ -85,6 +87,59 @@ class WindowsTest : public QObject {
         run.form->SaveImageTaviCodeMenu->trigger();
         QCOMPARE(title, QString("Save Tavi Code"));
         QVERIFY2(run.Boxes().isEmpty(), qPrintable(run.Boxes().join('\n')));
+    }
+
+    void mainWindowAndViewShareOneIconSet() {
+        ProgramRun run(WithoutFakeView());
+        run.form->SetCodeWindowHooks(MakeCodeWindowHooks(run.state, *run.form));
+        run.Start();
+        TCodeViewForm* view = CodeViews().at(0);
+        auto pixels = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
+        const std::pair<QToolButton*, QToolButton*> same[] = {
+            {run.form->HelpToolButton, view->HelpSBtn},
+            {run.form->ExitToolButton, view->ExitSBtn},
+            {run.form->SaveImageToolButton, view->BMPSaveSBtn}};
+        for (const auto& [main, inView] : same) {
+            QVERIFY(!pixels(main->icon()).isNull());
+            QVERIFY2(pixels(main->icon()) == pixels(inView->icon()),
+                     qPrintable(main->objectName() + " / " + inView->objectName()));
+        }
+    }
+
+    void emptyViewSaysWhy() {
+        ProgramRun run(WithoutFakeView());
+        run.form->SetCodeWindowHooks(MakeCodeWindowHooks(run.state, *run.form));
+        run.Start();
+        TCodeViewForm* view = CodeViews().at(0);
+        run.SetMemo(QString(4000, 'A'));
+        QVERIFY(view->ReasonLabel->isVisible());
+        QCOMPARE(view->ReasonLabel->text(), QString("Too much data (-41)"));
+        QCOMPARE(view->StatusPanels[2]->text(), QString("Cells:"));
+        run.SetMemo("Lot 4711");
+        QVERIFY(!view->ReasonLabel->isVisible());
+        QVERIFY2(run.Boxes().isEmpty(), qPrintable(run.Boxes().join('\n')));
+    }
+
+    void printDialogWritesTheSettingsWhenItStoresThem() {
+        // What the print dialog stores is in the settings file at once, not only at exit.
+        ProgramRun run(WithoutFakeView());
+        run.form->SetCodeWindowHooks(MakeCodeWindowHooks(run.state, *run.form));
+        run.Start();
+        run.SetMemo("Lot 4711");
+        run.platform.printDialogAnswers.push_back(true);
+        OnNextModal([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<TCodePrintForm*>(modal)) {
+                dialog->InkSpreadEdit->setText("80");
+                dialog->PrintBtnClick();
+            }
+            modal->close();
+        });
+        run.form->PrintImageTaviCodeMenu->trigger();
+        QCOMPARE(run.platform.printJobs.size(), size_t(1));
+        QCOMPARE(run.state.reg.InkSpread, 80);
+        const QByteArray written = ReadFile(run.state.settingsFile);
+        QVERIFY2(written.contains("InkSpread=80"), written.constData());
+        QVERIFY(run.form->isVisible());  // still running: written before any exit
     }
 };
 

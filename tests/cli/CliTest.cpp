@@ -74,7 +74,7 @@ TEST(Cli, ReproducesEveryReferenceSymbol) {
         for (const char* key : {"dbcnt", "PrSI", "rslen", "ninemsglen", "numRScdwds"}) {
             EXPECT_EQ(stats[key].get<int>(), v[key].get<int>()) << key;
         }
-        EXPECT_NEAR(stats["ratio"].get<double>(), v["ratio"].get<double>(), 1e-6);
+        EXPECT_EQ(stats["ratio"].get<double>(), v["ratio"].get<double>());  // to the last bit
         if (status > 0) {
             EXPECT_NE(r.err.find("warning"), std::string::npos);
         }
@@ -180,6 +180,49 @@ TEST(Cli, AutomaticSizeAndRatio) {
     const auto big = nlohmann::json::parse(high.err.substr(0, high.err.find('\n')));
     EXPECT_GT(big["x_cells"].get<int>(), 12);
     EXPECT_EQ(big["x_cells"].get<int>(), big["y_cells"].get<int>());
+}
+
+// Status 2 (check codewords below 30 %) is the normal result of the default automatic size:
+// the exit status stays 0 and the symbol is written; it is a warning only when the user chose
+// the size or the ratio, in a single run and once per batch.
+TEST(Cli, LowCheckWarnsOnlyWhenTheUserChoseTheSize) {
+    ScratchDir dir;
+    std::string data(2000, '\0');
+    for (size_t k = 0; k < data.size(); ++k)
+        data[k] = char(k * 131 % 251);
+    WriteFile(dir / "data.bin", data);
+    std::string letters(700, 'A');
+    for (size_t k = 0; k < letters.size(); ++k)
+        letters[k] = char('A' + k * 7 % 26);
+    WriteFile(dir / "lines.txt", letters.substr(0, 300) + "\n" + letters.substr(300) + "\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool warns;
+    } cases[] = {
+        {{"data.bin", "--stats"}, false},
+        {{"data.bin", "--ratio", "15"}, true},
+        {{"data.bin", "--x", "138", "--y", "138"}, true},
+        {{"--batch", "lines.txt", "-o", "b-#.txt"}, false},
+        {{"--batch", "lines.txt", "-o", "b-#.txt", "--ratio", "15"}, true},
+    };
+    for (const Case& c : cases) {
+        auto args = c.args;
+        if (args[0] != "--batch") {
+            args.insert(args.end(), {"-o", "out.txt"});
+        }
+        const auto r = RunEncoder(dir, args);
+        std::string all;
+        for (const auto& a : args)
+            all += a + " ";
+        SCOPED_TRACE(all);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("warning") != std::string::npos, c.warns) << r.err;
+        if (c.args.back() == "--stats") {
+            EXPECT_NE(r.err.find("\"status\": 2"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_FALSE(ReadFile(dir / "out.txt").empty());
+    EXPECT_FALSE(ReadFile(dir / "b-2.txt").empty());
 }
 
 TEST(Cli, PbmHasAQuietZoneAndTheBottomRowLast) {

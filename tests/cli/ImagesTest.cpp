@@ -2,10 +2,18 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
+
 #include "RunTool.h"
+#include "cli/Encode.h"
+#include "cli/Images.h"
+#include "cli/Options.h"
+#include "tests/render/Rasterise.h"
 
 namespace tavi::test {
 namespace {
+
+using Dots = DotPage;
 
 // The symbol of "--x 18 --y 15 --text AB" as text, top row first.
 std::vector<std::string> MatrixRows(const ScratchDir& dir) {
@@ -217,6 +225,112 @@ TEST(CliImages, UsageErrorsAndTooLargeBitmaps) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// PDF pages of tavi-encode rasterised at the printer's resolution by Ghostscript (PostScript
+// printers, the CUPS raster filters), poppler and cairo without antialiasing: the dark dots
+// are exactly those of the page geometry. Pages of whole dots, also for a --page in
+// millimetres that is not.
+TEST(CliImages, PdfPagesAreExactToThePrinterDot) {
+    ScratchDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--cell-dots", "6", "--dpi", "600", "--ink-spread", "80"},
+        {"--cell-dots", "7", "--dpi", "600", "--ink-spread", "60", "--contiguous", "--margin-mm",
+         "3.3,2.1"},
+        {"--cell-mm", "0.4", "--dpi", "1200", "--ink-spread", "120", "--page", "41.3x33.9mm",
+         "--margin-mm", "2,3"},
+        {"--cell-dots", "5", "--dpi", "300", "--round", "--ink-spread", "90"},
+        {"--cell-mm", "0.3", "--dpi", "300", "--margin-mm", "1.7,1.1"},
+        // 577 dots: 69.24 points, which turn back into a hair more than 577 dots.
+        {"--text", "Lot 18844xxxxxxx", "--cell-dots", "5", "--dpi", "600", "--ink-spread", "80",
+         "--contiguous"},
+    };
+    for (const auto& extra : cases) {
+        std::vector<std::string> args = {"--text", "Lot 4711 / 2026-12", "-o", "p.pdf"};
+        if (extra[0] == "--text")
+            args.erase(args.begin(), args.begin() + 2);
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::string all;
+        for (const auto& a : args)
+            all += a + " ";
+        SCOPED_TRACE(all);
+        const auto r = RunEncoder(dir, args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        // The page the options describe, as tavi-encode builds it.
+        cli::Options o;
+        std::string error;
+        ASSERT_TRUE(cli::ParseOptions(args, o, error)) << error;
+        EncParameter rec;
+        ASSERT_GE(cli::EncodeSymbol(o, reinterpret_cast<const uint8_t*>(o.text->data()),
+                                    int32_t(o.text->size()), {}, rec),
+                  0);
+        cli::VectorPage page;
+        ASSERT_TRUE(cli::BuildVectorPage(o, rec, page, error)) << error;
+        ASSERT_EQ(page.frame.WidthDots, std::round(page.frame.WidthDots));
+        ASSERT_EQ(page.frame.HeightDots, std::round(page.frame.HeightDots));
+        const Dots expected = GeometryDots(page.geometry, int32_t(page.frame.WidthDots),
+                                           int32_t(page.frame.HeightDots));
+        for (const auto rasteriser :
+             {Rasteriser::Ghostscript, Rasteriser::PopplerAliased, Rasteriser::CairoAliased}) {
+            if (!HaveRasteriser(rasteriser)) {
+                ADD_FAILURE() << RasteriserName(rasteriser) << " is missing (tools/deps.sh)";
+                continue;
+            }
+            const Dots printed = RasterisePdf((dir / "p.pdf").string(), int(*o.dpi), rasteriser);
+            EXPECT_EQ(CompareDots(printed, expected), "") << RasteriserName(rasteriser);
+        }
+    }
+}
+
+// A --page smaller than the symbol or its text block is written with a warning naming what is
+// cut off; a page larger than PDF readers take (14400 units, 5080 mm, a side) is refused
+// before anything is written.
+TEST(CliImages, PageSizeChecks) {
+    ScratchDir dir;
+    const std::vector<std::string> base = {"--text", "AB", "--cell-mm", "1", "--print-text"};
+    struct Case {
+        std::vector<std::string> extra;
+        int exitCode;
+        std::vector<std::string> messages;  // each must be in the error output
+        bool written;
+    } cases[] = {
+        {{"-o", "a.pdf", "--page", "30x200mm"},
+         0,
+         {"cuts off the text block at its right edge"},
+         true},
+        {{"-o", "a.svg", "--page", "15x20mm"},
+         0,
+         {"cuts off the symbol at its right and bottom edges",
+          "cuts off the text block at its right and bottom edges"},
+         true},
+        {{"-o", "a.pdf", "--page", "A4"}, 0, {}, true},
+        {{"-o", "b.pdf", "--margin-mm", "10,5100"}, 2, {"5080 mm (14400 units)"}, false},
+        {{"-o", "b.pdf", "--page", "5100x100mm"}, 2, {"PDF readers take at most"}, false},
+        {{"-o", "b.svg", "--margin-mm", "10,5100"}, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        SCOPED_TRACE(c.extra[1] + " " + c.extra[2] + " " + c.extra[3]);
+        std::filesystem::remove(dir / c.extra[1]);
+        const auto r = RunEncoder(dir, args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        for (const auto& m : c.messages) {
+            EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
+        }
+        if (c.messages.empty()) {
+            EXPECT_EQ(r.err.find("tavi-encode:"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(std::filesystem::exists(dir / c.extra[1]), c.written);
+    }
+    // In a batch, each line's page is refused alike.
+    WriteFile(dir / "lines.txt", "AB\nCD\n");
+    const auto batch = RunEncoder(
+        dir, {"--batch", "lines.txt", "--cell-mm", "1", "--page", "5100x100mm", "-o", "l-#.pdf"});
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_NE(batch.err.find("line 2: the page would measure 5100 x 100 mm"), std::string::npos)
+        << batch.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "l-1.pdf"));
 }
 
 TEST(CliImages, BatchWritesOneFilePerLineAndReportsFailures) {

@@ -269,7 +269,10 @@ class CodePrintTest : public QObject {
 
     void printerSetupRederivesByWholeDots() {
         auto f = Open();
-        s->Printer(203, 289, 4794, 6834);  // another printer, 600 dpi
+        // The user chooses another printer, 600 dpi.
+        s->platform.installedPrinters["Office 600"] =
+            PrinterMetrics{203, 289, 4794, 6834, 600, 600};
+        s->platform.printerSetupChoices.push_back("Office 600");
         s->platform.printerSetupAnswers.push_back(true);
         QTest::mouseClick(f->PrintSetupBtn, Qt::LeftButton);
         QCOMPARE(s->platform.printerSetups, 1);
@@ -331,19 +334,22 @@ class CodePrintTest : public QObject {
         QCOMPARE(job.documentName, QString("Tavi Code 21x21"));
         QVERIFY(job.ended);
         QCOMPARE(job.pages.size(), size_t(1));
-        // No spread, rectangles: the grid stretched over symbol + 1 dots at the margins.
+        // No spread, rectangles: the grid stretched over symbol + 1 dots at the margins, its
+        // outline pulled in by the printer's fraction of a dot.
         QRectF ink;
-        for (const QRectF& r : job.pages[0].rects) {
-            ink = ink.united(r);
+        for (const QPolygonF& area : job.pages[0].areas) {
+            ink = ink.united(area.boundingRect());
         }
         const QRect cells = DarkCellBox(s->record);
         const std::vector<int32_t> x = StretchEdges(21, 560, 127);
         const std::vector<int32_t> y = StretchEdges(21, 280, 169);
         QCOMPARE(ink, QRectF(QPointF(x[cells.left()], y[cells.top()]),
-                             QPointF(x[cells.right() + 1], y[cells.bottom() + 1])));
+                             QPointF(x[cells.right() + 1], y[cells.bottom() + 1]))
+                          .adjusted(kDotInset, kDotInset, -kDotInset, -kDotInset));
         QCOMPARE(s->reg.CodeMargineLeft, 20.0);
         QCOMPARE(s->reg.CellDotHeight, 8.0);
         QCOMPARE(s->reg.CellSizeHeight, 0.286);
+        QCOMPARE(s->settingsWritten, 1);  // handed on to the settings file at once
         QCOMPARE(s->platform.busyDepth, 0);
         QVERIFY(s->platform.busyCount > 0);
         QVERIFY(s->platform.events.empty());
@@ -385,19 +391,29 @@ class CodePrintTest : public QObject {
         }
     }
 
+    // A field that is not a number: the strict store, Print and PreView.
     void strictStoreKeepsSettingsOnBadField_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("two points") << "CellWidthEdit"
-                                    << "1.2.3"
-                                    << "'1.2.3' is not a valid floating point value";
+        QTest::newRow("two points")
+            << "CellWidthEdit"
+            << "1.2.3"
+            << "Cell width [mm]: '1.2.3' is not a valid floating point value";
         QTest::newRow("empty") << "TextAreaHeightEdit"
                                << ""
-                               << "'' is not a valid floating point value";
-        QTest::newRow("point in ink spread") << "InkSpreadEdit"
-                                             << "80.5"
-                                             << "'80.5' is not a valid integer value";
+                               << "Text Area Height [mm]: '' is not a valid floating point value";
+        QTest::newRow("empty text top margin")
+            << "TextMargineTopEdit"
+            << ""
+            << "Text Margine Top [mm]: '' is not a valid floating point value";
+        QTest::newRow("a lone point")
+            << "MargineLeftEdit"
+            << "."
+            << "Margine Left [mm]: '.' is not a valid floating point value";
+        QTest::newRow("empty ink spread") << "InkSpreadEdit"
+                                          << ""
+                                          << "Ink Spread [%]: '' is not a valid integer value";
     }
     void strictStoreKeepsSettingsOnBadField() {
         QFETCH(QString, field);
@@ -417,6 +433,21 @@ class CodePrintTest : public QObject {
         QCOMPARE(s->reg, before);
         QCOMPARE(f->focusWidget(), bad);
         QVERIFY(bad->isVisible());
+
+        // Print and PreView check every field before anything is printed or previewed: the
+        // field is named and focused, and nothing is printed, stored or written.
+        for (QPushButton* button : {f->PrintBtn, f->PreViewBtn}) {
+            s->platform.ClearLog();
+            s->platform.printDialogAnswers = {true};
+            f->PrintBtn->setFocus();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(s->platform.BoxTexts(), QStringList{message});
+            QCOMPARE(s->platform.printDialogs, 0);
+            QVERIFY(s->platform.printJobs.empty());
+            QCOMPARE(f->focusWidget(), bad);
+        }
+        QCOMPARE(s->reg, before);
+        QCOMPARE(s->settingsWritten, 0);
     }
 
     void printFromPreviewThenCancelStores() {
@@ -492,12 +523,15 @@ class CodePrintTest : public QObject {
         QTest::newRow("letter and minus dropped") << "MargineTopEdit"
                                                   << "1a-2.5"
                                                   << "12.5" << 2;
-        QTest::newRow("text top margin unfiltered") << "TextMargineTopEdit"
-                                                    << "1a"
-                                                    << "1a" << 0;
+        QTest::newRow("text top margin filtered too") << "TextMargineTopEdit"
+                                                      << "5a.5"
+                                                      << "5.5" << 1;
         QTest::newRow("ink spread digits") << "InkSpreadEdit"
                                            << "9x0"
                                            << "90" << 1;
+        QTest::newRow("ink spread takes no point") << "InkSpreadEdit"
+                                                   << "8.5"
+                                                   << "85" << 1;
     }
     void keyFilter() {
         QFETCH(QString, field);

@@ -1,12 +1,15 @@
 // The preview and the preview image save as a user meets them: the page image at each zoom
 // step, printing, printer setup, copy, keys and help, a page too large to hold; the default
 // pixel sizes, the size checks, the saved bitmap and its failures.
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "PrintFixture.h"
 #include "print/Preview.h"
@@ -108,6 +111,59 @@ class PreviewTest : public QObject {
         QCOMPARE(s->platform.clipboardImages[0], p->PageImage());
     }
 
+    // A zoom far beyond what one bitmap of the page could hold opens at once: the part in view
+    // is painted from the page geometry. Copy still needs the whole picture and refuses it.
+    void largeZoomPaintsWhatIsInView() {
+        auto p = OpenPreview();
+        for (int k = 0; k < 25; ++k) {
+            p->ZoomInSBtnClick();
+        }
+        QCOMPARE(p->PreviewZoom(), 20);
+        QVERIFY(s->platform.Boxes().empty());
+        QCOMPARE(p->Image1->size(), QSize(4801 * 20, 6601 * 20));
+        const QRect ink = SymbolInk(300 * 20, 240 * 20, 252 * 20, 252 * 20);
+        // The symbol's top-left corner and its dark cells' bottom-right corner, as shown.
+        for (const QPoint corner : {ink.topLeft(), ink.bottomRight()}) {
+            const QRect part(corner - QPoint(50, 50), QSize(100, 100));
+            p->ScrollBox1->ensureVisible(corner.x(), corner.y(), 100, 100);
+            const QImage shown = p->Image1->grab(part).toImage();
+            QCOMPARE(shown.size(), part.size());
+            QCOMPARE(InkBox(shown).translated(part.topLeft()) & part, ink & part);
+        }
+        p->CopySBtnClick();
+        QCOMPARE(s->platform.BoxTexts(), QStringList{"Not Enough Memory!!!!"});
+        QVERIFY(s->platform.clipboardImages.empty());
+        QCOMPARE(s->platform.busyDepth, 0);
+    }
+
+    // Ctrl++ and Ctrl+- zoom beside Shift+Insert and Shift+Delete, and so does Ctrl + wheel (a
+    // step a notch); the wheel alone scrolls.
+    void zoomKeysAndWheel() {
+        auto p = OpenPreview();
+        QTest::keyClick(p.get(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(p->PreviewZoom(), -5);
+        QTest::keyClick(p.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(p.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(p->PreviewZoom(), -7);
+        auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(10, 10);
+            QWheelEvent e(at, p->Image1->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(p->Image1, &e);
+        };
+        wheel(240, Qt::ControlModifier);  // two notches away: two steps in
+        QCOMPARE(p->PreviewZoom(), -5);
+        wheel(60, Qt::ControlModifier);  // half a notch: nothing yet
+        QCOMPARE(p->PreviewZoom(), -5);
+        wheel(60, Qt::ControlModifier);
+        QCOMPARE(p->PreviewZoom(), -4);
+        wheel(-120, Qt::ControlModifier);
+        QCOMPARE(p->PreviewZoom(), -5);
+        wheel(-120, Qt::NoModifier);
+        QCOMPARE(p->PreviewZoom(), -5);
+        QCOMPARE(p->StatusPanel->text(), QString("Zoom : x-5"));
+    }
+
     void printerSetupResizesThePage() {
         auto p = OpenPreview();
         p->ZoomInSBtnClick();
@@ -139,15 +195,17 @@ class PreviewTest : public QObject {
         QVERIFY(s->platform.printJobs[0].ended);
         QVERIFY(s->printedFromPreview);
         QRectF ink;
-        for (const QRectF& r : s->platform.printJobs[0].pages[0].rects) {
-            ink = ink.united(r);
+        for (const QPolygonF& area : s->platform.printJobs[0].pages[0].areas) {
+            ink = ink.united(area.boundingRect());
         }
         const QRect cells = DarkCellBox(s->record);
-        // 252 + 1 dots over 21 cells: the edges of a stretch of 12 or 13 dots per cell.
+        // 252 + 1 dots over 21 cells: the edges of a stretch of 12 or 13 dots per cell, the
+        // outline pulled in by the printer's fraction of a dot.
         const std::vector<int32_t> x = StretchEdges(21, 300, 253);
         const std::vector<int32_t> y = StretchEdges(21, 240, 253);
         QCOMPARE(ink, QRectF(QPointF(x[cells.left()], y[cells.top()]),
-                             QPointF(x[cells.right() + 1], y[cells.bottom() + 1])));
+                             QPointF(x[cells.right() + 1], y[cells.bottom() + 1]))
+                          .adjusted(kDotInset, kDotInset, -kDotInset, -kDotInset));
 
         s->platform.printerFailsAtEnd = true;  // a failing print keeps the earlier success
         s->platform.printDialogAnswers.push_back(true);
@@ -317,6 +375,7 @@ class PreviewTest : public QObject {
         s->platform.savePictureAnswers.push_back(s->dir.filePath("huge.bmp"));
         d->SaveBtnClick();
         QCOMPARE(s->platform.BoxTexts(), QStringList{"Not Enough Memory!!!!"});
+        QCOMPARE(s->platform.Boxes()[0].caption, QString("Tavi code Encoder"));
         QVERIFY(!QFile::exists(s->dir.filePath("huge.bmp")));
         QVERIFY(d->isVisible());
 

@@ -54,7 +54,8 @@ struct PrintFixture {
                             mainFontDialogFont
                                 ? std::function<QFont()>([this] { return *mainFontDialogFont; })
                                 : std::function<QFont()>(),
-                            [this](const QFont& f) { chosenFonts.push_back(f); }};
+                            [this](const QFont& f) { chosenFonts.push_back(f); },
+                            [this] { ++settingsWritten; }};
     }
 
     // A printer whose printable area is widthMm x heightMm millimetres and widthDots x
@@ -80,6 +81,7 @@ struct PrintFixture {
     bool printedFromPreview = false;
     std::optional<QFont> mainFontDialogFont;
     std::vector<QFont> chosenFonts;
+    int settingsWritten = 0;  // how often the stored settings were handed on to be written
     EncParameter record;
 };
 

@@ -10,9 +10,11 @@
 // afterwards; where cupsd cannot run it is skipped with the reason.
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,8 +25,10 @@
 #include <QTest>
 
 #include "PrintFixture.h"
+#include "platform/PrinterSetup.h"
 #include "platform/QtPlatform.h"
 #include "print/Codeprint.h"
+#include "tests/render/Rasterise.h"
 
 using namespace tavi;
 using namespace tavi::testing;
@@ -75,40 +79,6 @@ QSizeF PdfPageSize(const QString& pdf) {
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
-// The first page of a PDF file rendered at dpi without antialiasing, cropped to region (in
-// pixels from the paper's top-left corner), by pdftoppm.
-QImage RenderPdf(const QString& pdf, int dpi, const QRect& region, const QString& folder) {
-    const QString base = QDir(folder).filePath("page");
-    const Run r = RunTool("pdftoppm", {"-r",
-                                       QString::number(dpi),
-                                       "-f",
-                                       "1",
-                                       "-l",
-                                       "1",
-                                       "-gray",
-                                       "-aa",
-                                       "no",
-                                       "-aaVector",
-                                       "no",
-                                       "-x",
-                                       QString::number(region.x()),
-                                       "-y",
-                                       QString::number(region.y()),
-                                       "-W",
-                                       QString::number(region.width()),
-                                       "-H",
-                                       QString::number(region.height()),
-                                       "-singlefile",
-                                       "-png",
-                                       pdf,
-                                       base});
-    if (r.code != 0) {
-        qWarning("pdftoppm failed: %s", qPrintable(r.err));
-        return {};
-    }
-    return QImage(base + ".png");
-}
-
 }  // namespace
 
 class RealPrintTest : public QObject {
@@ -119,7 +89,8 @@ class RealPrintTest : public QObject {
     bool startedCups_ = false;
     QString cupsOutput_;
 
-    // Opens the print dialog on a 21 x 21 symbol, sets the cell size, presses Print and
+    // Opens the print dialog on a 21 x 21 symbol, sets the cell size and the ink spread (with
+    // joined cells), presses Print and
     // answers Qt's print dialog by choosing printerEntry (and, for a file, its name). Returns
     // what the page was built from.
     struct Printed {
@@ -132,13 +103,14 @@ class RealPrintTest : public QObject {
     };
     Printed PrintThroughTheDialog(QtPlatform& platform, const QString& printerEntry,
                                   const QString& fileName, const QString& cellField,
-                                  const QString& cellValue) {
+                                  const QString& cellValue, int32_t inkSpread) {
         RegParameter reg;
+        reg.InkSpread = inkSpread;
         std::optional<QFont> font = QFont("DejaVu Sans", 10);
         bool byDots = true, contiguous = true, rectangular = true, fromPreview = false;
         PrintContext context{platform,   reg,         font,        byDots,
                              contiguous, rectangular, fromPreview, dir_.filePath("help.htm"),
-                             {},         {}};
+                             {},         {},          {}};
         Printed printed;
         printed.record = EncodedRecord(6, 6, "Tavi Code printed for real");
         TCodePrintForm form(nullptr, context, printed.record);
@@ -182,8 +154,10 @@ class RealPrintTest : public QObject {
         return printed;
     }
 
-    // The printed page: the paper of the PDF file is the printer's paper, and the symbol's
-    // dark cells lie where a stretch of the grid over symbol + 1 dots puts them.
+    // The printed page: the paper of the PDF file is the printer's paper, and rasterised at the
+    // printer's resolution by Ghostscript (the renderer of PostScript printers and of the CUPS
+    // raster filters) and by poppler and cairo without antialiasing, its dark dots around the
+    // symbol are exactly those of the page geometry.
     void CheckPage(const QString& pdf, const Printed& printed, int symbolDotsX, int symbolDotsY) {
         const QSizeF paper = PdfPageSize(pdf);
         QVERIFY2(paper.isValid(), qPrintable("pdfinfo cannot read " + pdf));
@@ -198,36 +172,28 @@ class RealPrintTest : public QObject {
         const CodePrintParameter& code = printed.code;
         QCOMPARE(code.SymbolWidth, symbolDotsX);
         QCOMPARE(code.SymbolHeight, symbolDotsY);
-        const int left = printed.paintRect.left() + code.MarginLeft;
-        const int top = printed.paintRect.top() + code.MarginTop;
-        const QRect cells = DarkCellBox(printed.record);
-        const std::vector<int32_t> x = StretchEdges(21, left, code.SymbolWidth + 1);
-        const std::vector<int32_t> y = StretchEdges(21, top, code.SymbolHeight + 1);
-        const QRect expected(QPoint(x[cells.left()], y[cells.top()]),
-                             QPoint(x[cells.right() + 1] - 1, y[cells.bottom() + 1] - 1));
-
-        // Render the paper around the symbol at the printer's resolution: a pixel is a dot.
-        const QRect region = expected.adjusted(-40, -40, 40, 40);
-        const QImage page = RenderPdf(pdf, printed.dpi, region, dir_.path());
-        QVERIFY2(!page.isNull(), "pdftoppm could not render the page");
-        const QRect ink = InkBox(page).translated(region.topLeft());
-        const QString measured =
-            QString("symbol printed at (%1, %2) size %3 x %4 dots, asked (%5, %6) size %7 x %8")
-                .arg(ink.left())
-                .arg(ink.top())
-                .arg(ink.width())
-                .arg(ink.height())
-                .arg(expected.left())
-                .arg(expected.top())
-                .arg(expected.width())
-                .arg(expected.height());
-        qInfo("%s", qPrintable(measured));
-        // One dot of tolerance for the rasteriser's rounding of each edge.
-        QVERIFY2(std::abs(ink.left() - expected.left()) <= 1 &&
-                     std::abs(ink.top() - expected.top()) <= 1 &&
-                     std::abs(ink.right() - expected.right()) <= 1 &&
-                     std::abs(ink.bottom() - expected.bottom()) <= 1,
-                 qPrintable(measured));
+        CodePrintParameter onPaper = code;
+        onPaper.MarginLeft += printed.paintRect.left();
+        onPaper.MarginTop += printed.paintRect.top();
+        const PageGeometry geometry = PrinterPageGeometry(printed.record, onPaper, {}, nullptr);
+        const Box region{onPaper.MarginLeft - 40, onPaper.MarginTop - 40,
+                         onPaper.MarginLeft + code.SymbolWidth + 40,
+                         onPaper.MarginTop + code.SymbolHeight + 40};
+        for (const auto r : {test::Rasteriser::Ghostscript, test::Rasteriser::PopplerAliased,
+                             test::Rasteriser::CairoAliased}) {
+            QVERIFY2(test::HaveRasteriser(r),
+                     qPrintable(QString(test::RasteriserName(r)) + " is missing (tools/deps.sh)"));
+            const test::DotPage page = test::RasterisePdf(pdf.toStdString(), printed.dpi, r);
+            QVERIFY2(page.Width > 0,
+                     qPrintable(QString(test::RasteriserName(r)) + " could not render " + pdf));
+            const test::DotPage expected = test::GeometryDots(geometry, page.Width, page.Height);
+            const std::string diff =
+                test::CompareDots(test::Crop(page, region), test::Crop(expected, region));
+            qInfo("%s at %d dpi: %s", test::RasteriserName(r), printed.dpi,
+                  diff.empty() ? "exact" : diff.c_str());
+            QVERIFY2(diff.empty(), qPrintable(QString(test::RasteriserName(r)) + ": " +
+                                              QString::fromStdString(diff)));
+        }
     }
 
     // A ready CUPS queue: found running, or started here. Empty, with the reason, when not.
@@ -248,6 +214,18 @@ class RealPrintTest : public QObject {
         return Value(start.out, "queue");
     }
 
+    // A value the CUPS script reports for its running server ("output", "queue2").
+    static QString CupsValue(const QString& key) {
+        const Run status =
+            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "status"});
+        const QString value = Value(status.out, key);
+        if (value.isEmpty()) {
+            qWarning("tools/cups.sh status gives no %s: %s", qPrintable(key),
+                     qPrintable(status.out + status.err));
+        }
+        return value;
+    }
+
   private slots:
     void cleanupTestCase() {
         if (startedCups_) {
@@ -261,23 +239,33 @@ class RealPrintTest : public QObject {
         }
         QtPlatform platform;
         const QString pdf = dir_.filePath("file-printer.pdf");
-        const Printed printed =
-            PrintThroughTheDialog(platform, "Print to File (PDF)", pdf, "CellDotWidthEdit", "12");
+        const Printed printed = PrintThroughTheDialog(platform, "Print to File (PDF)", pdf,
+                                                      "CellDotWidthEdit", "12", 100);
         QVERIFY(printed.ok);
         QVERIFY2(QFileInfo::exists(pdf), "no PDF file was written");
         CheckPage(pdf, printed, 21 * 12, 21 * 12);
     }
 
+    // Both queues: the driver's 1200 dpi with cells shrunk (ink spread 80 %), and the 600 dpi
+    // queue with cells grown (120 %).
+    void printThroughCups_data() {
+        QTest::addColumn<QString>("queueKey");
+        QTest::addColumn<int>("inkSpread");
+        QTest::newRow("TaviPDF, 80 %") << "queue" << 80;
+        QTest::newRow("TaviPDF600, 120 %") << "queue2" << 120;
+    }
+
     void printThroughCups() {
+        QFETCH(QString, queueKey);
+        QFETCH(int, inkSpread);
         QString reason;
-        const QString queue = EnsureCups(reason);
-        if (queue.isEmpty()) {
+        if (EnsureCups(reason).isEmpty()) {
             QSKIP(qPrintable(reason));
         }
-        const Run status =
-            RunTool("bash", {QStringLiteral(TAVI_SOURCE_DIR "/tools/cups.sh"), "status"});
-        const QString output = Value(status.out, "output");
-        QVERIFY2(!output.isEmpty(), qPrintable(status.err));
+        const QString queue = CupsValue(queueKey);
+        QVERIFY2(!queue.isEmpty(), qPrintable("tools/cups.sh names no " + queueKey));
+        const QString output = CupsValue("output");
+        QVERIFY(!output.isEmpty());
         QDir().mkpath(output);
         const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         const QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
@@ -285,7 +273,7 @@ class RealPrintTest : public QObject {
         QtPlatform platform;
         // Cells of 0.5 mm: the dots per cell follow from the printer's resolution.
         const Printed printed =
-            PrintThroughTheDialog(platform, queue, QString(), "CellWidthEdit", "0.5");
+            PrintThroughTheDialog(platform, queue, QString(), "CellWidthEdit", "0.5", inkSpread);
         QVERIFY(printed.ok);
         QCOMPARE(platform.Printer().printerName(), queue);
 
@@ -312,6 +300,61 @@ class RealPrintTest : public QObject {
             std::abs(c.SymbolWidth * 25.4 / printed.dpi - 10.5) < 0.1,
             qPrintable(QString("symbol %1 dots at %2 dpi").arg(c.SymbolWidth).arg(printed.dpi)));
         QFile::remove(pdf);
+    }
+
+    void printerSetupChoosesAPrinterOfAnotherResolution() {
+        // "Printer Setup..." lists the installed printers; choosing the 600 dpi queue makes it
+        // the program's printer, and the print dialog re-lays its fields for it.
+        QString reason;
+        const QString queue = EnsureCups(reason);
+        if (queue.isEmpty()) {
+            QSKIP(qPrintable(reason));
+        }
+        const QString queue600 = CupsValue("queue2");
+        QVERIFY(!queue600.isEmpty());
+
+        QtPlatform platform;
+        platform.Printer().setPrinterName(queue);
+        const int dpiBefore = platform.Printer().resolution();
+        QVERIFY2(dpiBefore != 600, "the first queue must print at another resolution");
+        RegParameter reg;
+        std::optional<QFont> font = QFont("DejaVu Sans", 10);
+        bool byDots = true, contiguous = true, rectangular = true, fromPreview = false;
+        PrintContext context{platform,   reg,         font,        byDots,
+                             contiguous, rectangular, fromPreview, dir_.filePath("help.htm"),
+                             {},         {},          {}};
+        TCodePrintForm form(nullptr, context, EncodedRecord(6, 6, "printer setup"));
+        form.show();
+        const QString dotsBefore = form.PaperPixelXEdit->text();
+
+        QString error;
+        QStringList listed;
+        OnNextModal<PrinterSetupDialog>([&](PrinterSetupDialog* dialog) {
+            for (int i = 0; i < dialog->PrinterCBox->count(); ++i) {
+                listed << dialog->PrinterCBox->itemText(i);
+            }
+            const int index = dialog->PrinterCBox->findText(queue600);
+            if (index < 0 || dialog->PrinterCBox->currentText() != queue) {
+                error = "the printer setup does not list and select the queues";
+                dialog->reject();
+                return;
+            }
+            dialog->PrinterCBox->setCurrentIndex(index);
+            if (dialog->PaperCBox->count() == 0 || dialog->ResolutionCBox->currentData() != 600) {
+                error = "no paper or resolution of " + queue600 + ": " +
+                        dialog->ResolutionCBox->currentText();
+            }
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(form.PrintSetupBtn, Qt::LeftButton);
+        QVERIFY2(error.isEmpty(), qPrintable(error + " (" + listed.join(", ") + ")"));
+        QVERIFY(listed.contains(queue));
+        QCOMPARE(platform.Printer().printerName(), queue600);
+        QCOMPARE(platform.Printer().resolution(), 600);
+        QCOMPARE(form.PaperPixelXEdit->text(), QString::number(platform.Printer().width()));
+        QVERIFY(form.PaperPixelXEdit->text() != dotsBefore);
+        QCOMPARE(form.CellDotWidthEdit->text(), QString("  6"));  // whole dots are kept
     }
 };
 

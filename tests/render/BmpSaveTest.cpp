@@ -226,9 +226,9 @@ class BmpSaveTest : public QObject {
         const QByteArray text = svg.readAll();
         QVERIFY(text.contains("width=\"28\" height=\"28\""));
         // Matrix row 0, columns 0 and 1, is one run at the bottom left inside the quiet zone;
-        // matrix row 11, column 11 is the top-right cell.
-        QVERIFY2(text.contains("<rect x=\"2\" y=\"24\" width=\"4\" height=\"2\"/>"), text);
-        QVERIFY2(text.contains("<rect x=\"24\" y=\"2\" width=\"2\" height=\"2\"/>"), text);
+        // matrix row 11, column 11 is the top-right cell (each outline a quarter pixel in).
+        QVERIFY2(text.contains("M2.25 24.25H5.75V25.75H2.25Z"), text);
+        QVERIFY2(text.contains("M24.25 2.25H25.75V3.75H24.25Z"), text);
 
         QCOMPARE(d.Files(), (QStringList{"a.bmp", "b.png", "c.svg"}));
         QVERIFY(d.platform.events.empty());
@@ -288,6 +288,8 @@ class BmpSaveTest : public QObject {
             d.platform.savePictureAnswers = {d.Path(name)};
             d.form->SaveBtn->click();
             QCOMPARE(d.platform.BoxTexts(), QStringList{"Not Enough Memory!!!!"});
+            // The program's own caption, as in the preview's and the view's boxes.
+            QCOMPARE(d.platform.Boxes()[0].caption, QString("Tavi code Encoder"));
         }
         QVERIFY(d.Files().isEmpty());
         QCOMPARE(d.platform.busyDepth, 0);

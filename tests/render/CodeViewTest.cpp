@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -213,6 +214,35 @@ class CodeViewTest : public QObject {
         QCOMPARE(Panels(*v.form)[3], QString("Image: 14x14"));
         const QString why = CompareWithCells(v.form->Image1->grab().toImage(), Corners(), 1);
         QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    void desktopZoomKeysAndTheWheel() {
+        // Besides Shift+Insert / Shift+Delete: Ctrl++ (also Ctrl+=), Ctrl+- and Ctrl with the
+        // wheel over the picture; the wheel without Ctrl scrolls and leaves the zoom alone.
+        View v(Corners());
+        v.Show();
+        QCOMPARE(v.form->Zoom(), 3);
+        QTest::keyClick(v.form.get(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(v.form->Zoom(), 4);
+        QTest::keyClick(v.form.get(), Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(v.form->Zoom(), 5);
+        QTest::keyClick(v.form.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(v.form->Zoom(), 4);
+        QWidget* viewport = v.form->ScrollBox1->viewport();
+        auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(5, 5);
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(v.form->Zoom(), 5);
+        wheel(-120, Qt::ControlModifier);
+        wheel(-120, Qt::ControlModifier);
+        QCOMPARE(v.form->Zoom(), 3);
+        wheel(120, Qt::NoModifier);
+        QCOMPARE(v.form->Zoom(), 3);
+        QCOMPARE(Panels(*v.form)[0], QString("Zoom: x3"));
     }
 
     void invalidCodeEmptiesTheViewAndDisablesItsCommands() {

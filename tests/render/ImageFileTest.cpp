@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "render/PdfFile.h"
 #include "render/PngFile.h"
 #include "render/SvgFile.h"
+#include "tests/render/Rasterise.h"
 #include "tests/render/RenderSupport.h"
 
 namespace tavi {
@@ -261,31 +263,73 @@ PageGeometry FixturePage(int32_t spread, uint8_t contiguous, uint8_t shape) {
     return PrinterPageGeometry(test::Picture(3, 3, {"###", "#..", "...", ".#"}), c, {}, nullptr);
 }
 
-TEST_F(ImageFiles, SvgHasOneShapePerCellOrRunAndThePhysicalSize) {
+// The rectangles of an SVG's one path ("M l t H r V b H l Z" each).
+std::vector<AreaRect> SvgPathRects(const std::string& svg) {
+    std::vector<AreaRect> rects;
+    const std::regex sub("M([-0-9.e]+) ([-0-9.e]+)H([-0-9.e]+)V([-0-9.e]+)H([-0-9.e]+)Z");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), sub); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        EXPECT_EQ(m[1], m[5]);
+        rects.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return rects;
+}
+
+TEST_F(ImageFiles, SvgIsOnePathOfTheDarkDotsAtThePhysicalSize) {
     const PageFrame frame{140, 140, 254, 254, true};  // 10 dots per millimetre
-    std::string svg = SvgDocument(FixturePage(2, 0, 1), frame, "DejaVu Sans");
-    EXPECT_NE(svg.find("width=\"14mm\" height=\"14mm\" viewBox=\"0 0 140 140\""),
-              std::string::npos);
-    const std::regex rect("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"/>");
-    auto count = [&](const std::string& s) {
-        return std::distance(std::sregex_iterator(s.begin(), s.end(), rect),
-                             std::sregex_iterator());
-    };
-    EXPECT_EQ(count(svg), 5);  // one per dark cell
-    // Top-left cell (the picture's first row) comes first, shrunk by the spread.
-    EXPECT_NE(svg.find("<rect x=\"12\" y=\"12\" width=\"6\" height=\"6\"/>"), std::string::npos);
-    // Joined: the top run is one rect, the bridge down to the cell below is another.
-    svg = SvgDocument(FixturePage(2, 1, 1), frame, "DejaVu Sans");
-    EXPECT_EQ(count(svg), 4);
-    EXPECT_NE(svg.find("<rect x=\"12\" y=\"12\" width=\"26\" height=\"6\"/>"), std::string::npos);
-    svg = SvgDocument(FixturePage(2, 1, 0), frame, "DejaVu Sans");
-    EXPECT_EQ(count(svg), 0);
-    EXPECT_EQ(svg.find("<ellipse"), svg.find("<ellipse cx=\"15\" cy=\"15\" rx=\"3\" ry=\"3\"/>"));
-    EXPECT_NE(svg.find("<ellipse"), std::string::npos);
+    struct Case {
+        int32_t spread;
+        uint8_t contiguous, shape;
+    } cases[] = {{2, 0, 1}, {2, 1, 1}, {0, 0, 1}, {-1, 0, 1}, {2, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("spread " + std::to_string(c.spread) + " contiguous " +
+                     std::to_string(c.contiguous) + " shape " + std::to_string(c.shape));
+        const PageGeometry page = FixturePage(c.spread, c.contiguous, c.shape);
+        const std::string svg = SvgDocument(page, frame, "DejaVu Sans");
+        EXPECT_NE(svg.find("width=\"14mm\" height=\"14mm\" viewBox=\"0 0 140 140\""),
+                  std::string::npos);
+        EXPECT_EQ(std::count(svg.begin(), svg.end(), '<'), 5) << svg;  // xml, svg, rect, path, /svg
+        const std::vector<AreaRect> rects = SvgPathRects(svg);
+        // Whether a dot is dark by the dots whose centres the path covers, and by the dots it
+        // touches: both are the cells' dots.
+        std::vector<uint8_t> centres(140 * 140, 0), touched(140 * 140, 0);
+        for (const AreaRect& r : rects) {
+            for (int y = 0; y < 140; ++y) {
+                for (int x = 0; x < 140; ++x) {
+                    centres[y * 140 + x] |=
+                        r.L < x + 0.5 && x + 0.5 < r.R && r.T < y + 0.5 && y + 0.5 < r.B;
+                    touched[y * 140 + x] |= r.L < x + 1 && r.R > x && r.T < y + 1 && r.B > y;
+                }
+            }
+        }
+        const std::vector<uint8_t> expected = test::GeometryDots(page, 140, 140).Dark;
+        EXPECT_EQ(centres, expected);
+        EXPECT_EQ(touched, expected);
+    }
     ASSERT_TRUE(WriteSvg(Path("f.svg"), FixturePage(0, 0, 1), {140, 140, 96, 96, false}));
     const std::vector<uint8_t> bytes = ReadAll(Path("f.svg"));
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("width=\"140\" height=\"140\""), std::string::npos);
+}
+
+// The physical size is written with the digits it takes to give back the same dots.
+TEST_F(ImageFiles, SvgSizeReadsBackAsTheSameDots) {
+    const struct {
+        double w, h, dpi;
+    } pages[] = {{4961, 7016, 600},
+                 {2480, 3508, 300},
+                 {9921, 14031, 1200},
+                 {599, 301, 600},
+                 {1275, 1650, 150}};
+    for (const auto& p : pages) {
+        const std::string svg = SvgDocument(PageGeometry{}, {p.w, p.h, p.dpi, p.dpi, true}, "");
+        std::smatch m;
+        ASSERT_TRUE(
+            std::regex_search(svg, m, std::regex("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\"")));
+        EXPECT_EQ(std::stod(m[1]) * p.dpi / 25.4, p.w) << m[1];
+        EXPECT_EQ(std::stod(m[2]) * p.dpi / 25.4, p.h) << m[2];
+    }
 }
 
 // The symbol page of the vector writers is the enlarged bitmap's picture, quiet zone included.

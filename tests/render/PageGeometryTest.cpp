@@ -1,6 +1,7 @@
 // The page geometry of the printer and the scaled drawing: exact boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "render/Encsub.h"
@@ -300,6 +301,88 @@ TEST(DrawList, CoversExactlyTheCellShapes) {
             EXPECT_EQ(test::Rasterize(list.Boxes, 300, 300), test::Rasterize(shapes, 300, 300))
                 << "spread " << c.SpreadX << "," << c.SpreadY << " contiguous " << int(c.Contiguous)
                 << " factor " << f;
+        }
+    }
+}
+
+// The vector area of the dark dots, rasterised in memory by both rules a printer may follow:
+// dots whose centres it covers, and dots it touches at all (any overlap with the dot's open
+// square), with the area shifted by a few hundredths of a dot as a PDF's coordinates may be.
+std::vector<uint8_t> RasteriseArea(const std::vector<AreaRect>& area, int w, int h, bool touched,
+                                   double shiftX, double shiftY) {
+    std::vector<uint8_t> canvas(size_t(w) * h, 0);
+    for (AreaRect r : area) {
+        EXPECT_LT(r.L, r.R);
+        EXPECT_LT(r.T, r.B);
+        r = {r.L + shiftX, r.T + shiftY, r.R + shiftX, r.B + shiftY};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool in =
+                    touched ? r.L < x + 1 && r.R > x && r.T < y + 1 && r.B > y
+                            : r.L <= x + 0.5 && x + 0.5 < r.R && r.T <= y + 0.5 && y + 0.5 < r.B;
+                canvas[size_t(y) * w + x] |= in;
+            }
+        }
+    }
+    return canvas;
+}
+
+TEST(DarkArea, EveryRuleFindsExactlyTheDarkDots) {
+    const std::vector<std::string> picture = {"##.#......##", "##..#.....#.", "...###..####",
+                                              "#..#.#......", "....#.....##", ".##.......##"};
+    struct Case {
+        int32_t sx, sy;
+        uint8_t contiguous, shape;
+        const char* what;
+    } cases[] = {
+        {0, 0, 1, 1, "stretched grid: neighbours share edges"},
+        {2, 1, 0, 1, "separate shrunk cells"},
+        {2, 2, 1, 1, "joined cells with bridges and corners"},
+        {-2, -1, 0, 1, "grown cells overlapping their neighbours"},
+        {1, 1, 0, 0, "ellipses"},
+        {0, 0, 0, 0, "touching ellipses"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CodePrintParameter code = Code(c.sx, c.sy, c.contiguous, c.shape);
+        code.MarginLeft = 3;
+        code.MarginTop = 2;
+        const PageGeometry page = PrinterPageGeometry(Picture(3, 3, picture), code, {}, nullptr);
+        const DrawList list = MakeDrawList(page);
+        std::vector<Box> dots = list.Boxes;
+        for (const Box& e : list.Ellipses) {
+            for (const Box& s : EllipseSpans(e)) {
+                dots.push_back(s);
+            }
+        }
+        const auto expected = test::Rasterize(dots, 130, 130);
+        const std::vector<AreaRect> area = DarkArea(list);
+        for (const bool touched : {false, true}) {
+            for (const double shift : {0.0, 0.2, -0.2}) {
+                EXPECT_EQ(RasteriseArea(area, 130, 130, touched, shift, -shift), expected)
+                    << (touched ? "touched dots" : "centre sampling") << ", shifted by " << shift;
+            }
+        }
+        // Joined dots stay one area: between two dark dots that share an edge there is no line
+        // the area leaves uncovered.
+        for (int y = 0; y < 130; ++y) {
+            for (int x = 0; x + 1 < 130; ++x) {
+                if (expected[size_t(y) * 130 + x] && expected[size_t(y) * 130 + x + 1]) {
+                    const bool covered =
+                        std::any_of(area.begin(), area.end(), [&](const AreaRect& r) {
+                            return r.L < x + 1 && r.R > x + 1 && r.T <= y + 0.5 && r.B > y + 0.5;
+                        });
+                    ASSERT_TRUE(covered) << "seam between (" << x << ", " << y << ") and its right";
+                }
+                if (y + 1 < 130 && expected[size_t(y) * 130 + x] &&
+                    expected[size_t(y + 1) * 130 + x]) {
+                    const bool covered =
+                        std::any_of(area.begin(), area.end(), [&](const AreaRect& r) {
+                            return r.T < y + 1 && r.B > y + 1 && r.L <= x + 0.5 && r.R > x + 0.5;
+                        });
+                    ASSERT_TRUE(covered) << "seam between (" << x << ", " << y << ") and below";
+                }
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "render/QtImage.h"
 #include "render/QtPainter.h"
+#include "tests/render/Rasterise.h"
 #include "tests/render/RenderSupport.h"
 
 namespace tavi {
@@ -112,12 +113,32 @@ TEST(QtPainter, TextIsCutAtTheZeroByteAndClippedToItsRectangle) {
 }
 
 TEST(QtPainter, ScaledTextFitsTheSampleShare) {
+    // The printer of Code() has 10 dots per millimetre (254 dpi); the picture has 96 pixels to
+    // the inch. The text must take the same share of the page as on paper, so at scale f its
+    // size is about 12 pt * f * 254 / 96, whatever the picture's own resolution.
     EncParameter r = Picture(3, 3, {});
     r.Data = {'A', 'B', 'C', 0};
-    QImage page = WhitePage(500, 500);
     const QFont font("DejaVu Sans", 12);
-    DrawSymbolScaled(r, Code(0, 0, 1), {1, 100, 50, 300, 300}, font, page, 1, 1);
-    EXPECT_GT(BlackCount(page, QRect(50, 100, 300, 300)), 20);
+    QImage printerLike(1, 1, QImage::Format_RGB32);
+    printerLike.setDotsPerMeterX(10000);
+    printerLike.setDotsPerMeterY(10000);
+    for (const double f : {1.0, 0.5, 0.25}) {
+        const int side = int(500 * f);
+        QImage page = WhitePage(side, side);
+        page.setDotsPerMeterX(3780);  // 96 dpi
+        page.setDotsPerMeterY(3780);
+        const QtTextMeasurer onPrinter(font, &printerLike);
+        const QtTextMeasurer onTarget(font, &page);
+        const TextPrintParameter text{1, 100, 50, 300, 300};
+        const PageGeometry geometry =
+            ScaledPageGeometry(r, Code(0, 0, 1), text, f, f, page.width(), &onPrinter, &onTarget);
+        const double expected = 12 * f * 254 / 96;
+        EXPECT_NEAR(geometry.Text.PointSize, expected, 1.0 + 0.05 * expected) << "scale " << f;
+        DrawSymbolScaled(r, Code(0, 0, 1), text, font, page, f, f);
+        EXPECT_GT(BlackCount(page, QRect(int(50 * f), int(100 * f), int(300 * f), int(300 * f))),
+                  int(20 * f))
+            << "scale " << f;
+    }
 }
 
 bool HavePdftoppm() {
@@ -141,15 +162,14 @@ TEST(QtPainter, PdfPrinterPageHasTheSymbolAtItsPhysicalSize) {
     ReadPrintableArea(printer, c);
     EXPECT_EQ(c.PrintableWidthMm, 190u);
     EXPECT_NEAR(c.PrintableWidthDots, 190 * 1200 / 25.4, 10);
-    // A 12 x 12 symbol of 1 mm cells (47.24 dots: 47 by the pitch rule) at 10 mm margins,
-    // cells shrunk by 5 dots; matrix row 0, column 0 dark.
+    // A 12 x 12 symbol of 1 mm cells (47.24 dots: 47 by the pitch rule) at 10 mm margins;
+    // matrix row 0, column 0 dark.
     const EncParameter r = test::Record(3, 3, {{0, 0}, {11, 0}});
     c.SymbolWidth = c.SymbolHeight = RoundHalfAway(12 * 1200 / 25.4);
     c.MarginLeft = c.MarginTop = RoundHalfAway(10 * 1200 / 25.4);
     c.SpreadX = c.SpreadY = 5;
     ASSERT_TRUE(PrintSymbolPage(printer, r, c, {}, QFont()));
-    const std::string cmd =
-        "pdftoppm -gray -aa no -aaVector no -r 254 -singlefile " + dir + "/p.pdf " + dir + "/p";
+    const std::string cmd = "pdftoppm -gray -r 254 -singlefile " + dir + "/p.pdf " + dir + "/p";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     QImage page(QString::fromStdString(dir + "/p.pgm"));
     ASSERT_FALSE(page.isNull());
@@ -172,6 +192,73 @@ TEST(QtPainter, PdfPrinterPageHasTheSymbolAtItsPhysicalSize) {
     EXPECT_GE(start, 200);
     EXPECT_LE(start, 202);
     EXPECT_NEAR(end - start, 7.8, 1);
+    std::filesystem::remove_all(dir);
+}
+
+// Qt's PDF at the printer's resolution, rasterised by the renderers printers use: the dark
+// dots are exactly those of the page geometry. The papers' heights are not whole dots (a
+// rasteriser that counts from the bottom edge sees the dots shifted by the fraction).
+TEST(QtPainter, PdfPrinterPageIsExactToTheDot) {
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/tavi-qtdots-" +
+                            std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const EncParameter symbol = test::WorkedExample();
+    struct Case {
+        int dpi;
+        QSize paperPoints;
+        int32_t pitch, spread;
+        uint8_t contiguous, shape;
+        const char* what;
+    } cases[] = {
+        {300, {170, 130}, 7, 0, 0, 1, "300 dpi: the stretched grid"},
+        {600, {200, 160}, 9, 1, 1, 1, "600 dpi: joined cells"},
+        {1200, {170, 131}, 17, -2, 0, 1, "1200 dpi: grown cells"},
+        {600, {201, 161}, 12, 2, 0, 0, "600 dpi: round cells"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string pdf = dir + "/q" + std::to_string(n++) + ".pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setResolution(k.dpi);
+        printer.setPageSize(
+            QPageSize(k.paperPoints, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        printer.setPageMargins(QMarginsF(7.3, 9.1, 5, 5), QPageLayout::Millimeter);
+        CodePrintParameter c;
+        ReadPrintableArea(printer, c);
+        c.SymbolWidth = k.pitch * symbol.MatrixWidth();
+        c.SymbolHeight = k.pitch * symbol.MatrixHeight();
+        c.MarginLeft = 31;
+        c.MarginTop = 27;
+        c.SpreadX = c.SpreadY = k.spread;
+        c.Contiguous = k.contiguous;
+        c.Shape = k.shape;
+        ASSERT_TRUE(PrintSymbolPage(printer, symbol, c, {}, QFont()));
+        // The printable area lies a whole number of dots from the paper's corner.
+        const QRect area = printer.pageLayout().paintRectPixels(k.dpi);
+        CodePrintParameter onPaper = c;
+        onPaper.MarginLeft += area.left();
+        onPaper.MarginTop += area.top();
+        const PageGeometry geometry = PrinterPageGeometry(symbol, onPaper, {}, nullptr);
+        const QRect paper = printer.pageLayout().fullRectPixels(k.dpi);
+        for (const auto r : {test::Rasteriser::Ghostscript, test::Rasteriser::PopplerAliased,
+                             test::Rasteriser::CairoAliased}) {
+            if (!test::HaveRasteriser(r)) {
+                ADD_FAILURE() << test::RasteriserName(r) << " is missing (tools/deps.sh)";
+                continue;
+            }
+            const test::DotPage printed = test::RasterisePdf(pdf, k.dpi, r);
+            ASSERT_GT(printed.Width, 0) << test::RasteriserName(r);
+            // Rasterisers round the paper's fraction of a dot up or to the nearest: compare
+            // the whole dots both have.
+            EXPECT_NEAR(printed.Height, paper.height(), 1);
+            const test::DotPage expected =
+                test::GeometryDots(geometry, printed.Width, printed.Height);
+            EXPECT_EQ(test::CompareDots(printed, expected), "") << test::RasteriserName(r);
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 
