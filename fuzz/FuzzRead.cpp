@@ -119,11 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         if (normal[i] == '\n')
             Check(i > 0 && normal[i - 1] == '\r');
     }
-    QString memo;
-    Check(ReadTextFile(QString::fromStdString(path), memo, message));
-    Check(memo == MemoTextFromBytes(normal));
-    // Valid UTF-8 comes back as the same bytes.
-    if (QString::fromUtf8(normal).toUtf8() == normal)
-        Check(MemoTextBytes(memo) == normal);
+    // As text for the memo: when the memo can hold it, its text is exactly those bytes again.
+    TextFileContent text;
+    Check(ReadTextFile(QString::fromStdString(path), text, message));
+    if (text.isText) {
+        QByteArray back = text.memoText.toUtf8();
+        back.replace("\n", "\r\n");
+        Check(back == normal);
+    } else {
+        Check(!text.notTextReason.isEmpty());
+    }
     return 0;
 }
