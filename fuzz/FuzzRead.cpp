@@ -60,9 +60,16 @@ void CheckLines(cli::LineReader& reader, const std::vector<std::vector<uint8_t>>
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
+    // A scratch folder of this process, removed when it ends.
     static const std::string dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-read-XXXXXX");
-        return std::string(::mkdtemp(pattern.data()));
+        std::string made = ::mkdtemp(pattern.data());
+        static const std::string removed = made;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removed, ec);
+        });
+        return made;
     }();
     // Long lines are what the line reader cuts: repeat the input to reach them.
     std::vector<uint8_t> bytes(input, input + size);

@@ -46,9 +46,16 @@ QString Text(const uint8_t*& p, const uint8_t* end, bool name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
+    // A scratch folder of this process, removed when it ends.
     static const std::string dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-ini-XXXXXX");
-        return std::string(::mkdtemp(pattern.data()));
+        std::string made = ::mkdtemp(pattern.data());
+        static const std::string removed = made;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removed, ec);
+        });
+        return made;
     }();
     const uint8_t* p = input;
     const uint8_t* end = input + size;

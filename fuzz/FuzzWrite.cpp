@@ -186,9 +186,16 @@ void CheckFile(Format f, const std::string& path, const EncParameter& rec, const
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
+    // A scratch folder of this process, removed when it ends.
     static const std::string dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-write-XXXXXX");
-        return std::string(::mkdtemp(pattern.data()));
+        std::string made = ::mkdtemp(pattern.data());
+        static const std::string removed = made;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removed, ec);
+        });
+        return made;
     }();
     // Arguments up to an empty one; the rest is the data.
     std::vector<std::string> args(1);
