@@ -2,14 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstring>
 
 #include "encoder/Geometry.h"
+#include "render/ImageFile.h"
 
 namespace tavi {
 
@@ -120,15 +121,27 @@ bool ReadTextFile(const QString& path, TextFileContent& out, QString& error) {
     return true;
 }
 
+namespace {
+
+// The system's reason of a failed write, or the writer's whole message when it has none.
+QString Reason(const WriteStatus& status) {
+    return status.error != 0 ? QString::fromLocal8Bit(std::strerror(status.error))
+                             : QString::fromStdString(status.message);
+}
+
+}  // namespace
+
 bool WriteDataFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+    AtomicFile file;
+    WriteStatus status = file.Open(QFile::encodeName(path).toStdString());
+    if (!status) {
+        error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, Reason(status));
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString());
-        file.cancelWriting();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file.Stream());
+    status = file.Commit();
+    if (!status) {
+        error = QStringLiteral("Cannot write file \"%1\". %2").arg(path, Reason(status));
         return false;
     }
     return true;

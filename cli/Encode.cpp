@@ -1,5 +1,7 @@
 #include "cli/Encode.h"
 
+#include "render/ImageFile.h"
+
 namespace tavi::cli {
 
 bool CheckSize(const Options& o, std::string& problems) {
@@ -19,6 +21,17 @@ bool CheckSize(const Options& o, std::string& problems) {
         add(CheckRatio(o.ratio.value_or(kDefaultRatio)));
     }
     return ok;
+}
+
+std::string OutputReplacesInput(const Options& o, const std::string& output) {
+    if (output == "-")
+        return {};
+    for (const auto& [input, what] :
+         {std::pair{o.inputFile, "input file"}, std::pair{o.passwordFile, "password file"}}) {
+        if (input && *input != "-" && SameFile(*input, output))
+            return "the output \"" + output + "\" is the " + what + "; nothing written";
+    }
+    return {};
 }
 
 int32_t EncodeSymbol(const Options& o, const uint8_t* data, int32_t length,

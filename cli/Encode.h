@@ -14,6 +14,10 @@ namespace tavi::cli {
 // each broken rule is appended to problems. Returns true when all hold.
 bool CheckSize(const Options& o, std::string& problems);
 
+// A message when writing output would replace one of the run's inputs (the data file or the
+// password file); else empty.
+std::string OutputReplacesInput(const Options& o, const std::string& output);
+
 // Encodes length bytes of data into rec with the options' size and option parameters.
 // Returns the encoder's status (negative: rec holds no symbol).
 int32_t EncodeSymbol(const Options& o, const uint8_t* data, int32_t length,

@@ -18,20 +18,6 @@ std::string SystemError(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, bool& truncated,
@@ -72,22 +58,16 @@ bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& ou
     return true;
 }
 
-bool WriteWhole(const std::string& path, const std::string& content, std::string& error) {
-    if (path == "-") {
-        if (!WriteAll(STDOUT_FILENO, content.data(), content.size())) {
-            error = SystemError("cannot write", "standard output");
-            return false;
-        }
-        return true;
-    }
-    // A temporary file beside the target, renamed over it: whole or untouched. It is created
-    // with the permissions an ordinary create gives (safe on several threads at once).
+bool WriteWhole(const std::string& path, const std::string& content, std::string& error,
+                int* systemError) {
     AtomicFile file;
     WriteStatus status = file.Open(path);
     if (status) {
         std::fwrite(content.data(), 1, content.size(), file.Stream());
         status = file.Commit();
     }
+    if (systemError != nullptr)
+        *systemError = status.error;
     if (!status) {
         error = status.message;
         return false;

@@ -11,8 +11,10 @@ namespace tavi::cli {
 bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, bool& truncated,
                  std::string& error);
 
-// Writes content to path ("-" is standard output). A file is written to a temporary file
-// beside it and renamed over it, so it is either whole or untouched.
-bool WriteWhole(const std::string& path, const std::string& content, std::string& error);
+// Writes content to path ("-" is standard output) through AtomicFile: a plain file is either
+// whole or untouched; a device, FIFO or socket is written into. systemError, when given,
+// receives the errno of a failure (0 when it has none).
+bool WriteWhole(const std::string& path, const std::string& content, std::string& error,
+                int* systemError = nullptr);
 
 }  // namespace tavi::cli

@@ -1,6 +1,7 @@
 #include "cli/Images.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -16,8 +17,7 @@ namespace tavi::cli {
 
 namespace {
 
-constexpr double kPixelDpi = 96;   // CSS pixels: SVG and PDF without a physical size
-constexpr double kFineDpi = 2540;  // --cell-mm without --dpi: dots of 0.01 mm
+constexpr double kPixelDpi = 96;  // CSS pixels: SVG and PDF without a physical size
 
 // The box in dots that the page draws the symbol in.
 Box SymbolExtent(const PageGeometry& g) {
@@ -34,7 +34,7 @@ bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page
                      std::string& error) {
     const int32_t n = rec.MatrixWidth(), m = rec.MatrixHeight();
     const bool physical = o.cellMmWidth || o.cellDots;
-    const double dpi = o.dpi ? *o.dpi : physical ? kFineDpi : kPixelDpi;
+    const double dpi = o.dpi ? *o.dpi : physical ? kFineDotsPerInch : kPixelDpi;
     const double k = dpi / 25.4;  // dots per millimetre
     CodePrintParameter& c = page.code;
     double cw = 0, ch = 0;  // cell size in dots, unrounded
@@ -131,6 +131,16 @@ bool BuildVectorPage(const Options& o, const EncParameter& rec, VectorPage& page
 
 namespace {
 
+bool PrintsText(const Options& o, Format f) {
+    return o.printText && (f == Format::Svg || f == Format::Pdf);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 // "210 x 297 mm"
 std::string SizeMm(double wDots, double hDots, double dpi) {
     char buf[64];
@@ -139,6 +149,24 @@ std::string SizeMm(double wDots, double hDots, double dpi) {
 }
 
 }  // namespace
+
+std::string FontWarning(const Options& o, Format f) {
+    if (!PrintsText(o, f) || !CairoAvailable())
+        return {};
+    const CairoTextMeasurer measurer(o.fontFamily, o.fontPoints, kPixelDpi, kPixelDpi);
+    const std::string face = measurer.FaceFamily();
+    if (face.empty() || Lower(face) == Lower(o.fontFamily))
+        return {};
+    return "warning: the font \"" + o.fontFamily + "\" is not installed; the text is drawn in \"" +
+           face + "\"";
+}
+
+size_t UndrawableCharacters(const Options& o, Format f, const EncParameter& rec) {
+    size_t replaced = 0;
+    if (PrintsText(o, f))
+        DrawableText(RecordText(rec), &replaced);
+    return replaced;
+}
 
 bool CheckVectorPage(const Options& o, Format f, const VectorPage& page,
                      std::vector<std::string>& warnings, std::string& error) {
@@ -177,10 +205,12 @@ bool CheckVectorPage(const Options& o, Format f, const VectorPage& page,
 }
 
 bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std::string& path,
-                 std::string& error) {
+                 std::string& error, int* systemError) {
+    if (systemError != nullptr)
+        *systemError = 0;
     switch (f) {
         case Format::Txt:
-            return WriteWhole(path, MatrixText(rec), error);
+            return WriteWhole(path, MatrixText(rec), error, systemError);
         case Format::Pbm:
             // Plain PBM takes about two characters a pixel.
             if (!ImageSizeFits(2 * int64_t(rec.MatrixWidth() + 2) * o.cellWidth,
@@ -188,7 +218,7 @@ bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std:
                 error = kMsgNotEnoughMemory;
                 return false;
             }
-            return WriteWhole(path, MatrixPbm(rec, o.cellWidth, o.cellHeight), error);
+            return WriteWhole(path, MatrixPbm(rec, o.cellWidth, o.cellHeight), error, systemError);
         default:
             break;
     }
@@ -208,6 +238,8 @@ bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std:
     }
     if (!status) {
         error = status.message;
+        if (systemError != nullptr)
+            *systemError = status.error;
         return false;
     }
     return true;

@@ -35,8 +35,16 @@ bool CheckVectorPage(const Options& o, Format f, const VectorPage& page,
                      std::vector<std::string>& warnings, std::string& error);
 
 // Writes rec to path in format f, whole or not at all. On failure returns false with the
-// message for the user.
+// message for the user and, where the system gave one, its errno in systemError.
 bool WriteSymbol(const Options& o, Format f, const EncParameter& rec, const std::string& path,
-                 std::string& error);
+                 std::string& error, int* systemError = nullptr);
+
+// With --print-text on an SVG or PDF page: a warning when the font asked for is not installed
+// and another face is drawn, naming that face; else empty.
+std::string FontWarning(const Options& o, Format f);
+
+// With --print-text on an SVG or PDF page: how many characters of rec's text cannot be carried
+// by the page and are drawn as U+FFFD.
+size_t UndrawableCharacters(const Options& o, Format f, const EncParameter& rec);
 
 }  // namespace tavi::cli

@@ -1,8 +1,12 @@
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include "render/ImageFile.h"
 
 namespace tavi::cli {
 
@@ -81,6 +85,12 @@ bool ParseList(const std::string& text, char separator, size_t count, std::vecto
         start = end + 1;
     }
     return out.size() == count;
+}
+
+std::string FormatNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
 }
 
 }  // namespace
@@ -195,8 +205,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 {"txt", Format::Txt}, {"pbm", Format::Pbm}, {"bmp", Format::Bmp},
                 {"png", Format::Png}, {"svg", Format::Svg}, {"pdf", Format::Pdf}};
             bool known = false;
+            std::string lower = v;
+            for (char& c : lower)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
             for (const auto& [text, f] : formats) {
-                if (ok && v == text) {
+                if (ok && lower == text) {
                     o.format = f;
                     known = true;
                 }
@@ -365,6 +378,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return false;
     }
 
+    // /dev/stdout is standard output whatever it is connected to, never a file to replace.
+    if (IsStandardOutput(o.output))
+        o.output = "-";
     if (positional.size() > 1) {
         error = "only one input file may be given";
         return false;
@@ -387,6 +403,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--password and --password-file exclude each other";
         return false;
     }
+    if (o.passwordFile && *o.passwordFile == "-" && !o.text && o.inputFile.value_or("-") == "-") {
+        error = "--password-file - and the data cannot both come from standard input";
+        return false;
+    }
     if (o.cellMmWidth && o.cellDots) {
         error = "--cell-mm and --cell-dots exclude each other";
         return false;
@@ -402,6 +422,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if ((o.cellMmWidth || o.cellDots) && o.cellGiven) {
         error = "--scale and --cell give pixels per cell; they exclude --cell-mm and --cell-dots";
         return false;
+    }
+    // A cell must cover at least one printer dot, or the page holds no symbol.
+    if (o.cellDots && *o.cellDots < 1) {
+        error = "--cell-dots " + FormatNumber(*o.cellDots) +
+                " is smaller than one printer dot; the smallest cell is 1 dot";
+        return false;
+    }
+    if (o.cellMmWidth) {
+        const double dpi = o.dpi.value_or(kFineDotsPerInch);
+        const double smallest = 25.4 / dpi;
+        if (std::min(*o.cellMmWidth, *o.cellMmHeight) < smallest * (1 - 1e-9)) {
+            error = "--cell-mm " + FormatNumber(std::min(*o.cellMmWidth, *o.cellMmHeight)) +
+                    " is smaller than one printer dot; the smallest cell is " +
+                    FormatNumber(smallest) + " mm at " + FormatNumber(dpi) + " dots per inch";
+            return false;
+        }
     }
     const Format f = ResolveFormat(o);
     const bool physical =
@@ -464,9 +500,12 @@ Option parameters (each present in the symbol only when given):
   --cl N                 bits taken from each data byte, 1..8 (default 8)
   --password TEXT        encipher the data with TEXT (an empty TEXT still enciphers)
   --password-file FILE   the password is the content of FILE, less one final line break
+                         (no zero byte; FILE - is standard input, if the data are not)
 Output:
-  -o, --output FILE      write to FILE (standard output when absent or -); files are
-                         written whole or not at all
+  -o, --output FILE      write to FILE (standard output when absent, - or /dev/stdout);
+                         a file is replaced whole or not at all, keeping its permissions
+                         (a link's target is replaced); devices, FIFOs and sockets are
+                         written into
   --format FORMAT        txt: one line of 1 (dark) and 0 (light) per row, top row first;
                          pbm: plain PBM; bmp: 8-bit Windows bitmap; png: 1-bit greyscale;
                          svg, pdf: vector page (see below). The bitmaps have a one-cell
@@ -503,7 +542,8 @@ Batch mode:
   --jobs N               worker threads (default: one per core)
 
 Exit status: 0 encoded (a warning on standard error for status 1 or 2), 1 the data cannot
-be encoded (the encoder's message on standard error, nothing written), 2 usage error.
+be encoded (the encoder's message on standard error, nothing written) or a file cannot be
+read or written, 2 usage error.
 )";
 }
 

@@ -12,6 +12,9 @@ namespace tavi::cli {
 
 enum class Format { Txt, Pbm, Bmp, Png, Svg, Pdf };
 
+// --cell-mm without --dpi: dots of 0.01 mm.
+inline constexpr double kFineDotsPerInch = 2540;
+
 // A page size for PDF and SVG: width and height in millimetres.
 struct PageSize {
     double widthMm = 0;

@@ -23,6 +23,11 @@ bool ResolvePassword(const std::optional<std::string>& text, const std::optional
         return false;
     }
     std::string value(bytes.begin(), bytes.end());
+    if (value.find('\0') != std::string::npos) {
+        // The cipher ends a password at its first zero byte: the rest would be ignored.
+        error = "the password file " + *file + " holds a zero byte; a password cannot contain one";
+        return false;
+    }
     if (!value.empty() && value.back() == '\n') {
         value.pop_back();
     }

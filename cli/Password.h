@@ -13,7 +13,7 @@ inline constexpr size_t kMaxPasswordFile = 4096;
 // one final line break (LF or CR LF); nothing when neither is given. An empty password is
 // still a password. A file longer than kMaxPasswordFile gives a password too long for the
 // cipher, so the program reports it as such. False with a message when the file cannot be
-// read.
+// read or holds a zero byte (the cipher would end the password there).
 bool ResolvePassword(const std::optional<std::string>& text, const std::optional<std::string>& file,
                      std::optional<std::string>& password, std::string& error);
 

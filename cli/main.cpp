@@ -2,10 +2,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "cli/Batch.h"
@@ -49,8 +51,11 @@ void PrintStats(int32_t status, const EncParameter& rec) {
 }
 
 void ShowProgress(int64_t done, int64_t failed, int64_t total) {
-    std::fprintf(stderr, "\rtavi-encode: %lld of %lld lines", static_cast<long long>(done),
-                 static_cast<long long>(total));
+    if (total >= 0)
+        std::fprintf(stderr, "\rtavi-encode: %lld of %lld lines", static_cast<long long>(done),
+                     static_cast<long long>(total));
+    else
+        std::fprintf(stderr, "\rtavi-encode: %lld lines", static_cast<long long>(done));
     if (failed > 0)
         std::fprintf(stderr, " (%lld failed)", static_cast<long long>(failed));
     if (done == total)
@@ -58,61 +63,45 @@ void ShowProgress(int64_t done, int64_t failed, int64_t total) {
     std::fflush(stderr);
 }
 
-// Reads the whole input of a batch (at most 1 GiB).
-bool ReadInput(const Options& o, std::vector<uint8_t>& data, std::string& error) {
-    if (o.text) {
-        data.assign(o.text->begin(), o.text->end());
-        return true;
-    }
-    const std::string path = o.inputFile.value_or("-");
-    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    constexpr size_t kLimit = size_t(1) << 30;
-    size_t got = 0;
-    data.resize(1 << 16);
-    for (;;) {
-        const size_t n = std::fread(data.data() + got, 1, data.size() - got, f);
-        got += n;
-        if (n == 0 || got > kLimit)
-            break;
-        if (got == data.size())
-            data.resize(std::min(data.size() * 2, kLimit + 1));
-    }
-    const bool bad = std::ferror(f) != 0;
-    if (f != stdin)
-        std::fclose(f);
-    data.resize(got);
-    if (bad) {
-        error = "cannot read " + path;
-        return false;
-    }
-    if (got > kLimit) {
-        error = "the input of a batch may hold at most 1 GiB";
-        return false;
-    }
-    return true;
-}
+// The input of a batch is read line by line; at most 1 GiB of it.
+constexpr uint64_t kBatchInputLimit = uint64_t(1) << 30;
 
 int RunBatchMode(const Options& o, const CipherSetting& cipher) {
-    std::vector<uint8_t> input;
-    std::string error;
-    if (!ReadInput(o, input, error))
-        return Usage(error);
-    const std::vector<BatchLine> lines = SplitLines(input);
-    if (lines.empty()) {
-        Error("the input holds no lines; nothing written");
-        return kExitOk;
+    const Format format = ResolveFormat(o);
+    if (const std::string w = FontWarning(o, format); !w.empty())
+        Error(w);
+    const std::string path = o.inputFile.value_or("-");
+    int fd = -1;
+    std::unique_ptr<LineReader> input;
+    if (o.text) {
+        input = std::make_unique<LineReader>(*o.text);
+    } else {
+        fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            Error("cannot read " + path + ": " + std::strerror(errno));
+            return kExitEncode;
+        }
+        input = std::make_unique<LineReader>(fd, path == "-" ? "standard input" : path,
+                                             kBatchInputLimit);
     }
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     const BatchReport report =
-        RunBatch(o, ResolveFormat(o), lines, cipher, terminal ? ShowProgress : nullptr);
+        RunBatch(o, format, *input, cipher, terminal ? ShowProgress : nullptr);
+    if (fd > STDIN_FILENO)
+        ::close(fd);
     for (const std::string& m : report.messages)
         Error(m);
     for (const std::string& w : report.warnings)
         Error(w);
+    if (!report.stopped.empty()) {
+        Error(report.stopped);
+        Error("the run stopped after " + std::to_string(report.lines) + " lines read");
+        return kExitEncode;
+    }
+    if (report.lines == 0) {
+        Error("the input holds no lines; nothing written");
+        return kExitOk;
+    }
     if (report.failed > 0) {
         Error(std::to_string(report.failed) + " of " + std::to_string(report.lines) +
               " lines failed");
@@ -135,10 +124,22 @@ int Run(const std::vector<std::string>& args) {
         return kExitOk;
     }
 
+    // Option values the encoder would not take (the absent marker among them), with its own
+    // message, before anything is read or written.
+    {
+        EncParameter probe(9, 6, 0, nullptr, o.options);
+        if (const int32_t status = CheckOptionValues(probe.ToEncoderParams()); status != 0) {
+            Error(StatusMessage(status));
+            return kExitEncode;
+        }
+    }
+
     CipherSetting cipher;
     std::optional<std::string> password;
-    if (!ResolvePassword(o.password, o.passwordFile, password, error))
-        return Usage(error);
+    if (!ResolvePassword(o.password, o.passwordFile, password, error)) {
+        Error(error);
+        return kExitEncode;
+    }
     if (password)
         cipher = {true, *password};
 
@@ -152,6 +153,12 @@ int Run(const std::vector<std::string>& args) {
     if (o.batch)
         return RunBatchMode(o, cipher);
 
+    const Format format = ResolveFormat(o);
+    if (const std::string refused = OutputReplacesInput(o, o.output); !refused.empty()) {
+        Error(refused);
+        return kExitUsage;
+    }
+
     // The data; one byte beyond the encoder's limit is enough to know it is too long.
     std::vector<uint8_t> data;
     if (o.text) {
@@ -159,7 +166,8 @@ int Run(const std::vector<std::string>& args) {
     } else {
         bool truncated = false;
         if (!ReadBounded(o.inputFile.value_or("-"), kMaxDataLength + 1, data, truncated, error)) {
-            return Usage(error);
+            Error(error);
+            return kExitEncode;
         }
     }
     const int32_t length = static_cast<int32_t>(data.size());
@@ -175,7 +183,12 @@ int Run(const std::vector<std::string>& args) {
     if (status == kStatusNoData || (status == kStatusLowCheck && WarnLowCheck(o))) {
         Error("warning: " + StatusWarning(status));
     }
-    const Format format = ResolveFormat(o);
+    if (const std::string w = FontWarning(o, format); !w.empty())
+        Error(w);
+    if (const size_t n = UndrawableCharacters(o, format, rec); n > 0) {
+        Error("warning: " + std::to_string(n) +
+              " characters of the text cannot be carried by the page and are drawn as U+FFFD");
+    }
     if (format == Format::Svg || format == Format::Pdf) {
         VectorPage page;
         std::vector<std::string> warnings;

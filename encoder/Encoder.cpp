@@ -20,6 +20,18 @@ bool OptionalOutside(int32_t v, int32_t lo, int32_t hi) {
     return v != kAbsent && Outside(v, lo, hi);
 }
 
+// The ranges of the optional values, in the order they are validated.
+struct OptionalRange {
+    int32_t SymbolParams::*value;
+    int32_t lo, hi;
+    int32_t status;
+};
+constexpr OptionalRange kOptionalRanges[] = {
+    {&SymbolParams::Z, 0, 63, kStatusBadZ},    {&SymbolParams::L, 0, 63, kStatusBadL},
+    {&SymbolParams::G, 1, 4095, kStatusBadG},  {&SymbolParams::Tn, 0, 255, kStatusBadTn},
+    {&SymbolParams::Tt, 0, 255, kStatusBadTt},
+};
+
 int32_t Validate(const SymbolParams& s) {
     if (Outside(s.X, 3, kMaxChars))
         return kStatusBadX;
@@ -27,16 +39,10 @@ int32_t Validate(const SymbolParams& s) {
         return kStatusBadY;
     if (Outside(s.XYR, 0, 1))
         return kStatusBadXYR;
-    if (OptionalOutside(s.Z, 0, 63))
-        return kStatusBadZ;
-    if (OptionalOutside(s.L, 0, 63))
-        return kStatusBadL;
-    if (OptionalOutside(s.G, 1, 4095))
-        return kStatusBadG;
-    if (OptionalOutside(s.Tn, 0, 255))
-        return kStatusBadTn;
-    if (OptionalOutside(s.Tt, 0, 255))
-        return kStatusBadTt;
+    for (const OptionalRange& r : kOptionalRanges) {
+        if (OptionalOutside(s.*r.value, r.lo, r.hi))
+            return r.status;
+    }
     if (Outside(s.CL, 1, 8))
         return kStatusBadCL;
     if (Outside(s.C, 0, kMaxDataLength))
@@ -101,6 +107,18 @@ int32_t Encode(const SymbolParams& s, const uint8_t* data, WorkMatrix& work,
 }
 
 }  // namespace
+
+int32_t CheckOptionValues(const EncoderParams& p) {
+    // An enabled value equal to the absent marker would be taken as absent: out of range too.
+    const SymbolParams s = ToSymbolParams(p);
+    const uint8_t enabled[] = {p.ZEnabled, p.LEnabled, p.GEnabled, p.TnEnabled, p.TtEnabled};
+    for (size_t k = 0; k < std::size(kOptionalRanges); ++k) {
+        const OptionalRange& r = kOptionalRanges[k];
+        if (enabled[k] == 1 && Outside(s.*r.value, r.lo, r.hi))
+            return r.status;
+    }
+    return Outside(p.CL, 1, 8) ? kStatusBadCL : 0;
+}
 
 int32_t EncoderEntry(const SymbolParams& s, const uint8_t* data, WorkMatrix& work,
                      StatisticsWords& stats) {

@@ -28,6 +28,11 @@ struct CipherSetting {
 int32_t EncoderEntry(const SymbolParams& s, const uint8_t* data, WorkMatrix& work,
                      StatisticsWords& stats);
 
+// The status the encoder entry gives for the option values of p (Z, L, G, Tn and Tt where
+// enabled, and CL), or 0 when all are in range. Unlike the entry, an enabled value equal to
+// kAbsent is out of range: a caller checks its input with this before encoding.
+int32_t CheckOptionValues(const EncoderParams& p);
+
 // Encodes p (enciphering a private copy of the data when the cipher is enabled) and copies the
 // cells into p.Matrix, row by row, whatever the status. Returns the status code; a password
 // too long for the cipher gives kStatusPasswordTooLong and an all-light matrix.

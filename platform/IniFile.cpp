@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cstdio>
 
 #include "platform/Convert.h"
+#include "render/ImageFile.h"
 
 namespace tavi {
 
@@ -230,15 +232,12 @@ bool IniFile::WriteStrings(const QString& section,
     for (const auto& [key, value] : values) {
         contents = ini::Set(contents, section, key, value);
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicFile file;
+    if (!file.Open(QFile::encodeName(path_).toStdString())) {
         return false;
     }
-    if (file.write(contents) != contents.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    std::fwrite(contents.constData(), 1, size_t(contents.size()), file.Stream());
+    return bool(file.Commit());
 }
 
 }  // namespace tavi

@@ -215,6 +215,37 @@ std::string RecordText(const EncParameter& record) {
     return latin;
 }
 
+std::string DrawableText(std::string_view utf8, size_t* replaced) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t count = 0;
+    for (size_t k = 0; k < utf8.size();) {
+        const uint8_t c = uint8_t(utf8[k]);
+        const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1Fu : n == 3 ? c & 0x0Fu : c & 0x07u;
+        bool ok = k + n <= utf8.size();
+        for (size_t m = 1; ok && m < n; ++m) {
+            const uint8_t d = uint8_t(utf8[k + m]);
+            ok = (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3Fu);
+        }
+        const bool control = cp < 0x20 && cp != '\t';
+        const bool nonCharacter = (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFEu) == 0xFFFEu;
+        if (!ok || control || nonCharacter) {
+            out += "\xEF\xBF\xBD";  // U+FFFD
+            ++count;
+            k += ok ? n : 1;
+        } else {
+            out.append(utf8.substr(k, n));
+            k += n;
+        }
+    }
+    if (replaced != nullptr) {
+        *replaced = count;
+    }
+    return out;
+}
+
 TextBlock LayoutText(const std::string& utf8, const Box& rect, const TextMeasurer& measurer,
                      double points) {
     TextBlock block;

@@ -275,6 +275,12 @@ int32_t FitFontPoints(double targetRatio, const std::function<double(int32_t)>& 
 // taken as Latin-1).
 std::string RecordText(const EncParameter& record);
 
+// utf8 (valid UTF-8) with every character that an SVG (XML) or PDF text cannot carry replaced
+// by U+FFFD: control characters other than tab, and the Unicode noncharacters (U+FDD0 to
+// U+FDEF and the last two code points of every plane, U+FFFE and U+FFFF among them). replaced,
+// when given, receives how many characters were replaced.
+std::string DrawableText(std::string_view utf8, size_t* replaced = nullptr);
+
 // Lays out text in rect: lines break at CR LF, LF and CR only (no word wrap); tabs stop every
 // eight average character widths; each line is as high as the font's ascent, descent and
 // external leading. Lines that start below the rectangle are left out.

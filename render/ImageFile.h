@@ -1,4 +1,4 @@
-// Writing files whole or not at all, and the result every image writer returns.
+// Writing files whole or not at all, and the result every file writer returns.
 #pragma once
 
 #include <cstdio>
@@ -6,20 +6,31 @@
 
 namespace tavi {
 
-// Result of a file writer: ok, or the message to show the user.
+// Result of a file writer: ok, or the message to show the user (and the system error behind
+// it, when there is one).
 struct WriteStatus {
     bool ok = true;
     std::string message;
+    int error = 0;  // errno of the failure, 0 when it has none
 
     static WriteStatus Ok() { return {}; }
-    static WriteStatus Fail(std::string text) { return {false, std::move(text)}; }
+    static WriteStatus Fail(std::string text, int code = 0) {
+        return {false, std::move(text), code};
+    }
     explicit operator bool() const { return ok; }
 };
 
-// A file written through a temporary file beside it (same folder, hidden name) that replaces
-// the target only when Commit succeeds; destroyed without Commit, it removes the temporary
-// file and the target stays as it was. A file that is replaced keeps its permissions. The path "-"
-// writes to standard output instead.
+// A file that is either written whole or left as it was.
+//
+// - A plain file (or a new name) is written to an unnamed temporary file in the target's
+//   folder and put in place only by Commit; where the file system has no unnamed files, a
+//   hidden temporary name is used that is removed on SIGINT, SIGTERM, SIGHUP and SIGQUIT. A
+//   replaced file keeps its permission bits (and, where the process may set them, its owner
+//   and group). A symbolic link is followed: its target is replaced, the link stays. A hard
+//   link is split: the name written gets the new content, other names keep the old one.
+// - A character device, FIFO or socket is written into directly (there is nothing to
+//   replace); "-" and "/dev/stdout" write to standard output.
+// - A folder, a block device or anything else is refused.
 class AtomicFile {
   public:
     AtomicFile() = default;
@@ -29,22 +40,39 @@ class AtomicFile {
 
     WriteStatus Open(const std::string& path);
     std::FILE* Stream() const { return stream_; }
-    // Flushes, closes and renames onto the target.
+    // Flushes, closes and puts the file in place.
     WriteStatus Commit();
+    // errno of the first write that failed, 0 while all went well.
+    int WriteError() const;
+
+    // Named temporary files only, as on a file system without unnamed files (for tests of
+    // that path); process-wide.
+    static void UseNamedTemporaryFiles(bool named);
 
   private:
+    struct Sink;
     void Discard();
+    WriteStatus Fail(int error);
 
-    std::string path_;
-    std::string temp_;
+    std::string path_;    // as given, for messages
+    std::string target_;  // the file replaced: path_ with symbolic links resolved
+    std::string dir_;     // target_'s folder, with its final '/' (empty: the working folder)
+    Sink* sink_ = nullptr;
     std::FILE* stream_ = nullptr;
-    bool stdout_ = false;
+    bool direct_ = false;    // standard output, a device, FIFO or socket
+    bool replaces_ = false;  // the target existed when the file was opened
 };
+
+// Whether path names standard output ("-" or "/dev/stdout").
+bool IsStandardOutput(const std::string& path);
 
 // The shortest decimal text that reads back as exactly v ("0.25", "1e-07", "210.016").
 std::string ShortestNumber(double v);
 
-// "Cannot write "path": reason".
+// "Cannot write "path": reason"; standard output is named as such.
 std::string CannotWriteMessage(const std::string& path, int error);
+
+// Whether a and b name the same existing file (after symbolic links).
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace tavi

@@ -1,5 +1,6 @@
 #include "render/PdfFile.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <dlfcn.h>
@@ -24,6 +25,9 @@ namespace {
     X(cairo_font_options_destroy)          \
     X(cairo_font_options_set_hint_metrics) \
     X(cairo_font_options_set_hint_style)   \
+    X(cairo_ft_scaled_font_lock_face)      \
+    X(cairo_ft_scaled_font_unlock_face)    \
+    X(cairo_get_scaled_font)               \
     X(cairo_image_surface_create)          \
     X(cairo_move_to)                       \
     X(cairo_new_path)                      \
@@ -150,12 +154,26 @@ bool CairoTextMeasurer::Valid() const {
     return state_->c != nullptr && state_->c->cairo_status(state_->cr) == CAIRO_STATUS_SUCCESS;
 }
 
+std::string CairoTextMeasurer::FaceFamily() const {
+    if (!Valid()) {
+        return {};
+    }
+    state_->Size(points_);
+    cairo_scaled_font_t* font = state_->c->cairo_get_scaled_font(state_->cr);
+    FT_Face face = state_->c->cairo_ft_scaled_font_lock_face(font);
+    std::string family = face != nullptr && face->family_name != nullptr ? face->family_name : "";
+    if (face != nullptr) {
+        state_->c->cairo_ft_scaled_font_unlock_face(font);
+    }
+    return family;
+}
+
 double CairoTextMeasurer::TextWidth(std::string_view utf8, double points) const {
     if (state_->c == nullptr) {
         return 0;
     }
     state_->Size(points);
-    const std::string text(utf8);
+    const std::string text = DrawableText(utf8);  // as it is drawn
     cairo_text_extents_t e;
     state_->c->cairo_text_extents(state_->cr, text.c_str(), &e);
     return e.x_advance;
@@ -226,7 +244,8 @@ WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const Pa
         SetFont(*c, cr, fontFamily, page.Text.PointSize, frame.DotsPerInchX, frame.DotsPerInchY);
         for (const TextRun& run : page.Text.Runs) {
             c->cairo_move_to(cr, run.X, run.Y);
-            c->cairo_show_text(cr, run.Utf8.c_str());
+            // cairo refuses the whole text for one character it cannot carry.
+            c->cairo_show_text(cr, DrawableText(run.Utf8).c_str());
         }
         c->cairo_restore(cr);
     }
@@ -240,6 +259,10 @@ WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const Pa
         const cairo_status_t bad = drawStatus != CAIRO_STATUS_SUCCESS ? drawStatus : status;
         if (bad == CAIRO_STATUS_NO_MEMORY) {
             return WriteStatus::Fail(kMsgNotEnoughMemory);
+        }
+        if (file.WriteError() != 0) {
+            return WriteStatus::Fail(CannotWriteMessage(path, file.WriteError()),
+                                     file.WriteError());
         }
         return WriteStatus::Fail("Cannot write \"" + path +
                                  "\": " + c->cairo_status_to_string(bad));

@@ -31,6 +31,9 @@ class CairoTextMeasurer : public TextMeasurer {
     CairoTextMeasurer& operator=(const CairoTextMeasurer&) = delete;
 
     bool Valid() const;
+    // The family of the face the text is drawn in, which fontconfig may have put in place of
+    // a family that is not installed (empty when unknown).
+    std::string FaceFamily() const;
     double BasePointSize() const override { return points_; }
     double TextWidth(std::string_view utf8, double points) const override;
     FontMetrics Metrics(double points) const override;

@@ -312,6 +312,11 @@ WriteStatus WritePng(const std::string& path, const SymbolBitmap& bitmap, int32_
     }
     PngError error;
     if (!WriteChunks(file.Stream(), uint32_t(width), uint32_t(height), idat, error)) {
+        // libpng only says "Write Error": the file and the reason are known here.
+        if (file.WriteError() != 0) {
+            return WriteStatus::Fail(CannotWriteMessage(path, file.WriteError()),
+                                     file.WriteError());
+        }
         return WriteStatus::Fail(error.message);
     }
     return file.Commit();

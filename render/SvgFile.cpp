@@ -35,7 +35,9 @@ std::string Millimetres(double dots, double dpi) {
     return first.empty() ? Number(mm) : first;
 }
 
-std::string Escape(const std::string& text) {
+// Text as XML character data: markup escaped, characters XML does not allow replaced.
+std::string Escape(const std::string& raw) {
+    const std::string text = DrawableText(raw);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -53,12 +55,7 @@ std::string Escape(const std::string& text) {
                 out += "&quot;";
                 break;
             default:
-                // Control characters are not allowed in XML 1.0.
-                if (uint8_t(c) < 0x20 && c != '\t') {
-                    out += ' ';
-                } else {
-                    out += c;
-                }
+                out += c;
         }
     }
     return out;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -75,8 +76,7 @@ BENCHMARK(BM_ProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Batch mode: 10,000 lines of 100 characters, one PNG each; items per second = symbols.
 // state.range(0) = 0: into an empty folder; 1: over the files of the previous run.
-void BM_CliBatchPng(benchmark::State& state) {
-    const bool overwrite = state.range(0) == 1;
+void BatchPng(benchmark::State& state, const std::string& exe, bool overwrite) {
     const fs::path dir = Scratch("batch");
     const int lines = 10000;
     {
@@ -89,7 +89,7 @@ void BM_CliBatchPng(benchmark::State& state) {
     }
     fs::create_directories(dir / "out");
     const std::string pattern = (dir / "out" / "s-#####.png").string();
-    const std::vector<std::string> args = {TAVI_ENCODE_EXE, "--batch", "-o", pattern,
+    const std::vector<std::string> args = {exe, "--batch", "-o", pattern,
                                            (dir / "lines.txt").string()};
     if (overwrite) {
         Spawn(args);
@@ -109,11 +109,32 @@ void BM_CliBatchPng(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * lines);
     fs::remove_all(dir);
 }
+void BM_CliBatchPng(benchmark::State& state) {
+    BatchPng(state, TAVI_ENCODE_EXE, state.range(0) == 1);
+}
 BENCHMARK(BM_CliBatchPng)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// With TAVI_ENCODE_PEER naming another tavi-encode (an earlier build, say), its batch runs are
+// timed in the same run, right after ours: BM_CliBatchPeer/0 and /1.
+const bool kPeerRegistered = [] {
+    const char* peer = std::getenv("TAVI_ENCODE_PEER");
+    if (peer == nullptr || *peer == '\0')
+        return false;
+    for (const int overwrite : {0, 1}) {
+        benchmark::RegisterBenchmark(("BM_CliBatchPeer/" + std::to_string(overwrite)).c_str(),
+                                     [exe = std::string(peer), overwrite](benchmark::State& state) {
+                                         BatchPng(state, exe, overwrite == 1);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(5);
+    }
+    return true;
+}();
 
 }  // namespace

@@ -85,6 +85,8 @@ TEST(Cli, FailuresExitWithTheirMessageAndWriteNothing) {
     ScratchDir dir;
     WriteFile(dir / "big.bin", std::string(5000, 'x'));
     WriteFile(dir / "keep.txt", "old content");
+    WriteFile(dir / "zero.pw", std::string("secret\0more", 11));
+    WriteFile(dir / "lead.pw", std::string("\0abc", 4));
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -111,7 +113,17 @@ TEST(Cli, FailuresExitWithTheirMessageAndWriteNothing) {
         {{"--ratio", "100", "--text", "a"}, 2, "Error Correction Ratio Out of Range."},
         {{"--x", "1O", "--y", "9", "--text", "a"}, 2, "whole number"},
         {{"--frobnicate"}, 2, "unknown option --frobnicate"},
-        {{"missing.bin"}, 2, "cannot read missing.bin"},
+        {{"missing.bin"}, 1, "cannot read missing.bin: No such file or directory"},
+        {{"--password-file", "missing.txt", "--text", "a"}, 1, "cannot read missing.txt"},
+        // The encoder's marker of an absent value is refused like any value out of range.
+        {{"--z", "2147483647", "--text", "a"}, 1, "Z value is out of range (-13)"},
+        {{"--l", "2147483647", "--text", "a"}, 1, "L value is out of range (-14)"},
+        {{"--g", "2147483647", "--text", "a"}, 1, "G value is out of range (-15)"},
+        {{"--tn", "2147483647", "--text", "a"}, 1, "Tn value is out of range (-16)"},
+        {{"--tt", "2147483647", "--text", "a"}, 1, "Tt value is out of range (-17)"},
+        {{"--password-file", "zero.pw", "--text", "a"}, 1, "holds a zero byte"},
+        {{"--password-file", "lead.pw", "--text", "a"}, 1, "holds a zero byte"},
+        {{"--password-file", "-", "-"}, 2, "cannot both come from standard input"},
         {{"--x", "18", "--text", "a"}, 2, "--x and --y go together"},
         {{"--format", "gif", "--text", "a"}, 2, "unknown format"},
     };
@@ -122,6 +134,10 @@ TEST(Cli, FailuresExitWithTheirMessageAndWriteNothing) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(ReadFile(dir / "keep.txt"), "old content") << c.message;
+        // A failure that is no usage error does not point to the help.
+        if (c.exitCode == 1) {
+            EXPECT_EQ(r.err.find("--help"), std::string::npos) << r.err;
+        }
     }
     // Both size messages at once, as the main window shows them.
     const auto r = RunEncoder(dir, {"--x", "10", "--y", "12", "--text", "a"});

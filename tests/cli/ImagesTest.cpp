@@ -340,9 +340,9 @@ TEST(CliImages, BatchWritesOneFilePerLineAndReportsFailures) {
     WriteFile(dir / "lines.txt", "AB\r\nCD\n" + std::string(100, 'x') + "\n\nEF\n");
     const auto r = RunEncoder(dir, {"--batch", "--x", "18", "--y", "15", "-o", "out/l-##.png",
                                     "lines.txt", "--jobs", "2"});
-    // No folder yet: every line fails to write, the run says so.
+    // No folder yet: the first line that cannot be written stops the run.
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("5 of 5 lines failed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the run stopped"), std::string::npos) << r.err;
 
     std::filesystem::create_directory(dir / "out");
     const auto b =

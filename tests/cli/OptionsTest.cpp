@@ -25,6 +25,24 @@ TEST(Options, ValuesFlagsAndFormats) {
     EXPECT_EQ(*o.inputFile, "in.bin");
     EXPECT_EQ(ResolveFormat(o), Format::Pbm);
 
+    // Formats in any case; /dev/stdout is standard output, as "-".
+    Options f;
+    ASSERT_TRUE(ParseOptions({"--format", "PNG", "-o", "/dev/stdout"}, f, error)) << error;
+    EXPECT_EQ(*f.format, Format::Png);
+    EXPECT_EQ(f.output, "-");
+    const std::vector<std::vector<std::string>> accepted = {
+        // The password from standard input, the data from elsewhere.
+        {"--password-file", "-", "data.bin"},
+        {"--password-file", "-", "--text", "t"},
+        // Cells of exactly one printer dot.
+        {"--cell-mm", "0.01", "-o", "a.pdf"},
+        {"--cell-dots", "1", "--dpi", "300", "-o", "a.pdf"},
+    };
+    for (const auto& args : accepted) {
+        Options a;
+        EXPECT_TRUE(ParseOptions(args, a, error)) << error;
+    }
+
     Options d;
     ASSERT_TRUE(ParseOptions({}, d, error));
     EXPECT_EQ(ResolveFormat(d), Format::Txt);
@@ -43,6 +61,13 @@ TEST(Options, UsageErrors) {
         {{"--x", "9", "--y", "6", "--ratio", "5"}, "--ratio"},
         {{"--scale", "1000"}, "1..999"},
         {{"--password", "a", "--password-file", "f"}, "exclude each other"},
+        {{"--password-file", "-"}, "cannot both come from standard input"},
+        {{"--password-file", "-", "-"}, "cannot both come from standard input"},
+        {{"--password-file", "-", "--batch", "-o", "a#.png"}, "cannot both come"},
+        {{"--cell-mm", "0.0000001", "-o", "a.pdf"}, "the smallest cell is 0.01 mm at 2540"},
+        {{"--cell-mm", "1x0.05", "--dpi", "300", "-o", "a.pdf"},
+         "the smallest cell is 0.0846667 mm at 300 dots per inch"},
+        {{"--cell-dots", "0.01", "--dpi", "600", "-o", "a.svg"}, "the smallest cell is 1 dot"},
     };
     for (const auto& [args, message] : cases) {
         Options o;

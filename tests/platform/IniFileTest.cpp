@@ -153,3 +153,23 @@ TEST_F(IniFileTest, WriteRefusesAFileItCannotRead) {
     EXPECT_FALSE(ini.WriteInteger("Encode", "InkSpread", 7));
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
+
+// The settings file is written by the programs' one safe writer: a private file stays private
+// and a settings file that is a link to a shared one stays a link.
+TEST_F(IniFileTest, WritesKeepModeAndLinks) {
+    const QString shared = dir.filePath("shared.ini");
+    WriteAll(shared, "[Encode]\nInkSpread=5\n");
+    QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::link(shared, path));
+    IniFile ini(path);
+    EXPECT_TRUE(ini.WriteInteger("Encode", "InkSpread", 7));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(ReadAll(shared), QByteArray("[Encode]\nInkSpread=7\n"));
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_FALSE(QFile::permissions(shared) & others);
+    EXPECT_TRUE(QFile::permissions(shared) & QFile::WriteOwner);
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"TaviEncoder.ini", "shared.ini"}));
+}

@@ -1,0 +1,66 @@
+// Fuzzes the command line's option parser with argument lists (separated by zero bytes): no
+// fault, and every accepted set of options within the ranges the rest of the program relies on.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/Encode.h"
+#include "cli/Options.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
+    using namespace tavi::cli;
+    std::vector<std::string> args(1);
+    for (size_t k = 0; k < size; ++k) {
+        if (input[k] == 0)
+            args.emplace_back();
+        else
+            args.back() += char(input[k]);
+    }
+    if (args.size() > 64)
+        return 0;
+    Options o;
+    std::string error;
+    if (!ParseOptions(args, o, error)) {
+        Check(!error.empty());
+        return 0;
+    }
+    Check(o.cellWidth >= 1 && o.cellWidth <= 999 && o.cellHeight >= 1 && o.cellHeight <= 999);
+    Check(o.inkSpread >= 0 && o.inkSpread <= 200);
+    Check(o.jobs >= 0 && o.jobs <= 256);
+    Check(o.xCells.has_value() == o.yCells.has_value());
+    Check(o.output != "/dev/stdout");
+    if (o.cellMmWidth) {
+        // A cell covers at least one printer dot.
+        const double dotsPerMm = o.dpi.value_or(kFineDotsPerInch) / 25.4;
+        Check(*o.cellMmWidth * dotsPerMm >= 1 - 1e-6 && *o.cellMmHeight * dotsPerMm >= 1 - 1e-6);
+    }
+    if (o.cellDots)
+        Check(*o.cellDots >= 1 && o.dpi.has_value());
+    Check(std::isfinite(o.fontPoints) && o.fontPoints >= 1 && o.fontPoints <= 999);
+    if (o.page)
+        Check(o.page->widthMm > 0 && o.page->heightMm > 0);
+    if (o.passwordFile && *o.passwordFile == "-")
+        Check(o.text || o.inputFile.value_or("-") != "-");
+    if (o.batch) {
+        Check(o.output.find('#') != std::string::npos);
+        const std::string name = BatchFileName(o.output, 12345);
+        Check(name.find('#') == std::string::npos);
+    }
+    const Format f = ResolveFormat(o);
+    (void)f;
+    std::string problems;
+    CheckSize(o, problems);
+    return 0;
+}
