@@ -17,50 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "encoder/Matrix.h"
 #include "encoder/Message.h"
 #include "encoder/tavi_encoder.h"
 
 namespace {
 
-class Reader {
-  public:
-    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    uint16_t Word() { return uint16_t(Byte() << 8 | Byte()); }
-    int32_t Int() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = (v << 8) | Byte();
-        return static_cast<int32_t>(v);
-    }
-    // Mostly values near the valid ranges, sometimes anything (the absent marker among them).
-    int32_t Small(int32_t span) {
-        const uint8_t mode = Byte();
-        if (mode < 8)
-            return Int();
-        if (mode < 12)
-            return tavi::kAbsent;
-        return static_cast<int32_t>(Byte() % (span + 8)) - 4;
-    }
-    std::vector<uint8_t> Bytes(size_t n) {
-        std::vector<uint8_t> out;
-        while (out.size() < n && pos_ < size_)
-            out.push_back(data_[pos_++]);
-        return out;
-    }
-    std::vector<uint8_t> Rest() { return Bytes(size_ - pos_); }
+using tavi::fuzz::Check;
 
-  private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
+using tavi::fuzz::Reader;
 
 // The cell in column x, row y of the caller's matrix.
 uint8_t At(const tavi::EncParameter& rec, int x, int y) {
@@ -112,22 +78,22 @@ void CheckFrameAndHeader(tavi::EncParameter& rec) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     using namespace tavi;
     Reader r(input, size);
-    const int32_t x = r.Small(64);
-    const int32_t y = r.Small(64);
+    const int32_t x = r.Small(64, tavi::kAbsent);
+    const int32_t y = r.Small(64, tavi::kAbsent);
     OptParameter o;
     o.XYR = r.Byte() % 3 == 2 ? r.Byte() : r.Byte() & 1;
     o.ZEnabled = r.Byte() & 3;
-    o.Z = r.Small(64);
+    o.Z = r.Small(64, tavi::kAbsent);
     o.LEnabled = r.Byte() & 3;
-    o.L = r.Small(64);
+    o.L = r.Small(64, tavi::kAbsent);
     o.GEnabled = r.Byte() & 3;
-    o.G = r.Small(4096);
+    o.G = r.Small(4096, tavi::kAbsent);
     o.TnEnabled = r.Byte() & 3;
-    o.Tn = r.Small(256);
+    o.Tn = r.Small(256, tavi::kAbsent);
     o.TtEnabled = r.Byte() & 3;
-    o.Tt = r.Small(256);
-    o.CL = r.Small(9);
-    const int32_t percent = r.Small(100);
+    o.Tt = r.Small(256, tavi::kAbsent);
+    o.CL = r.Small(9, tavi::kAbsent);
+    const int32_t percent = r.Small(100, tavi::kAbsent);
 
     // The password: none, some of the input's bytes (zero bytes end it, as in the cipher), or
     // one longer than the cipher takes.

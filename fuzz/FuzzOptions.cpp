@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "cli/Encode.h"
 #include "cli/Options.h"
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
+using tavi::fuzz::Check;
 
 }  // namespace
 

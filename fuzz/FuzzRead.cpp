@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "app/DataFiles.h"
 #include "cli/Batch.h"
 #include "cli/FileIo.h"
@@ -23,12 +24,9 @@
 
 namespace {
 
-using namespace tavi;
+using tavi::fuzz::Check;
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
+using namespace tavi;
 
 // The lines of input as the batch mode defines them, each cut to kMaxDataLength + 1 bytes.
 std::vector<std::vector<uint8_t>> ExpectedLines(const std::vector<uint8_t>& input) {
@@ -60,17 +58,7 @@ void CheckLines(cli::LineReader& reader, const std::vector<std::vector<uint8_t>>
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
-    // A scratch folder of this process, removed when it ends.
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-read-XXXXXX");
-        std::string made = ::mkdtemp(pattern.data());
-        static const std::string removed = made;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(removed, ec);
-        });
-        return made;
-    }();
+    const std::string& dir = tavi::fuzz::ScratchFolder("fuzz-read");
     // Long lines are what the line reader cuts: repeat the input to reach them.
     std::vector<uint8_t> bytes(input, input + size);
     if (size > 0 && input[0] == 'L') {

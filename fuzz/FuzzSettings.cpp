@@ -11,16 +11,14 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzInput.h"
 #include "platform/IniFile.h"
 
 namespace {
 
-using namespace tavi;
+using tavi::fuzz::Check;
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
+using namespace tavi;
 
 // A name or value made of the input's next bytes: printable ASCII without the characters the
 // file format gives a meaning (brackets, '=', line breaks) and without surrounding blanks.
@@ -46,17 +44,7 @@ QString Text(const uint8_t*& p, const uint8_t* end, bool name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
-    // A scratch folder of this process, removed when it ends.
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-ini-XXXXXX");
-        std::string made = ::mkdtemp(pattern.data());
-        static const std::string removed = made;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(removed, ec);
-        });
-        return made;
-    }();
+    const std::string& dir = tavi::fuzz::ScratchFolder("fuzz-ini");
     const uint8_t* p = input;
     const uint8_t* end = input + size;
     const QString section = Text(p, end, true);

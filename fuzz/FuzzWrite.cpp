@@ -15,19 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "cli/Encode.h"
 #include "cli/Images.h"
 #include "cli/Options.h"
 
 namespace {
 
+using tavi::fuzz::Check;
+
 using namespace tavi;
 using namespace tavi::cli;
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -186,17 +184,7 @@ void CheckFile(Format f, const std::string& path, const EncParameter& rec, const
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
-    // A scratch folder of this process, removed when it ends.
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-write-XXXXXX");
-        std::string made = ::mkdtemp(pattern.data());
-        static const std::string removed = made;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(removed, ec);
-        });
-        return made;
-    }();
+    const std::string& dir = tavi::fuzz::ScratchFolder("fuzz-write");
     // Arguments up to an empty one; the rest is the data.
     std::vector<std::string> args(1);
     size_t k = 0;

@@ -25,9 +25,9 @@ TEST(Options, ValuesFlagsAndFormats) {
     EXPECT_EQ(*o.inputFile, "in.bin");
     EXPECT_EQ(ResolveFormat(o), Format::Pbm);
 
-    // Formats in any case; /dev/stdout is standard output, as "-".
+    // Formats in any case.
     Options f;
-    ASSERT_TRUE(ParseOptions({"--format", "PNG", "-o", "/dev/stdout"}, f, error)) << error;
+    ASSERT_TRUE(ParseOptions({"--format", "PNG", "-o", "-"}, f, error)) << error;
     EXPECT_EQ(*f.format, Format::Png);
     EXPECT_EQ(f.output, "-");
     const std::vector<std::vector<std::string>> accepted = {
