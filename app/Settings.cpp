@@ -17,12 +17,13 @@ QString SettingsFileBeside(const QString& executablePath) {
     return QDir(info.absolutePath()).filePath(name + QStringLiteral(".ini"));
 }
 
-QString ChooseSettingsFile(const QString& executablePath, const QString& userConfigFolder) {
+QString ChooseSettingsFile(const QString& executablePath, const QString& userConfigFolder,
+                           bool installed) {
     const QString beside = SettingsFileBeside(executablePath);
     const QFileInfo file(beside);
     // The file is replaced whole through a temporary file in its folder, so the folder must be
     // writable whether the file exists or not.
-    const bool writable = QFileInfo(file.absolutePath()).isWritable() &&
+    const bool writable = !installed && QFileInfo(file.absolutePath()).isWritable() &&
                           (!file.exists() || (file.isFile() && file.isWritable()));
     if (writable) {
         return beside;

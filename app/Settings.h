@@ -19,9 +19,12 @@ inline constexpr const char* kSectionDebug = "Debug";
 QString SettingsFileBeside(const QString& executablePath);
 
 // The settings file to use: the one beside the executable when it can be replaced there (the
-// folder is writable, and the file is writable or does not exist yet); otherwise the file of
-// the same name in userConfigFolder (for example ~/.config/TaviEncoder).
-QString ChooseSettingsFile(const QString& executablePath, const QString& userConfigFolder);
+// folder is writable, and the file is writable or does not exist yet) and the program is not
+// installed; otherwise the file of the same name in userConfigFolder (for example
+// ~/.config/TaviEncoder). An installed program never writes into the installation's folders,
+// not even when run by root.
+QString ChooseSettingsFile(const QString& executablePath, const QString& userConfigFolder,
+                           bool installed = false);
 
 // Reads the twelve "Encode" keys in table order into reg; each missing key keeps the current
 // value (reals: the current value formatted with "%f", converted leniently).

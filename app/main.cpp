@@ -2,8 +2,10 @@
 // window and then the hidden encryption dialog, and runs the message loop until the main
 // window closes.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 
 #include <clocale>
@@ -14,25 +16,42 @@
 #include "app/Settings.h"
 #include "app/Windows.h"
 #include "platform/FontAliases.h"
+#include "platform/NoDesktop.h"
 #include "platform/Platform.h"
+#include "platform/ProgramData.h"
 #include "platform/QtPlatform.h"
 
 int main(int argc, char* argv[]) {
-    // The program's face aliases, before Qt reads the fonts (so before the QApplication, whose
-    // applicationDirPath() is not there yet: the executable's folder from /proc/self/exe).
-    tavi::LoadFontAliases(tavi::FontAliasFile(
-        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath()));
+    // Before the QApplication, whose applicationDirPath() is not there yet: the executable's
+    // folder from /proc/self/exe.
+    const QString programFolder =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    if (!tavi::CheckDesktop(argc, argv, programFolder)) {
+        return 1;
+    }
+    // The help pages and font aliases: beside the executable in the build folder, in the
+    // installation's data folder once installed.
+    const QString dataFolder = tavi::ProgramDataFolder(programFolder);
+    // The program's face aliases, before Qt reads the fonts.
+    tavi::LoadFontAliases(tavi::FontAliasFile(dataFolder));
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and labels always use the point
     tavi::SetApplicationNames();
+    // The desktop theme's icon once installed (hicolor), else the program's own copy.
+    QIcon ownIcon;
+    for (const QFileInfo& png : QDir(QStringLiteral(":/program-icon")).entryInfoList()) {
+        ownIcon.addFile(png.filePath());
+    }
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tavi-encoder"), ownIcon));
 
     tavi::QtPlatform platform;
     tavi::AppState state(platform);
-    const QString programFolder = QApplication::applicationDirPath();
-    state.helpFile = tavi::HelpFilePath(programFolder);
+    state.helpFile = tavi::HelpFilePath(dataFolder);
+    // Installed, the settings are the user's own (~/.config/TaviEncoder), even for root.
     state.settingsFile = tavi::ChooseSettingsFile(
         QApplication::applicationFilePath(),
-        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+        tavi::IsInstalledProgram(programFolder));
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

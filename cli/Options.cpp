@@ -514,7 +514,8 @@ Output:
   --scale N              pixels per cell, 1..999 (default 4)
   --cell WxH             pixels per cell across and down, 1..999 each
   --stats                print the symbol's figures as one line of JSON on standard error
-  --help, --version
+  -h, --help             print this text
+  --version              print the versions of the program and of the encoder library
 
 Physical size (svg and pdf): the page the print job draws, to print at 100 % scale.
   --cell-mm W[xH]        cell size in millimetres (dots of 0.01 mm unless --dpi is given)

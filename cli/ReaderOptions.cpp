@@ -130,7 +130,8 @@ format is taken from the file's content. Each picture, and each PDF page, gives 
                          to -o, if given
   --grade-min GRADE      A, B, C, D or F: a symbol graded below GRADE fails (exit 1)
   --dpi D                resolution for PDF pages, 10..10000 (default 600)
-  --help, --version
+  -h, --help             print this text
+  --version              print the versions of the program and of the encoder library
 
 Several results on standard output follow one another without separator.
 A picture that cannot be read or decoded is reported on standard error with the reason

@@ -7,8 +7,8 @@
 
 namespace tavi {
 
-QString FontAliasFile(const QString& programFolder) {
-    return QDir(programFolder).filePath(QStringLiteral("fonts.conf"));
+QString FontAliasFile(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("fonts.conf"));
 }
 
 bool LoadFontAliases(const QString& file) {

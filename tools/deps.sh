@@ -8,6 +8,7 @@ packages=(
   libpng-dev libcairo2-dev libpoppler-cpp-dev fonts-dejavu-core fonts-ipafont-gothic
   poppler-utils ghostscript xvfb xauth xdg-utils
   cups cups-client printer-driver-cups-pdf libcups2-dev
+  librsvg2-bin desktop-file-utils groff-base man-db fontconfig
 )
 missing=()
 for p in "${packages[@]}"; do

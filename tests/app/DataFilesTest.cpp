@@ -163,18 +163,35 @@ class DataFilesTest : public QObject {
     }
 
     void commandLineArgument() {
+        // The desktop's menu entry passes the file opened with the program (a text file or
+        // any other file) as the first argument.
         QTemporaryDir dir;
         const QString text = dir.filePath("arg.txt");
         WriteFile(text, "From the command line");
+        {
+            ProgramRun::Options o;
+            o.arguments = QStringList{text, "ignored"};
+            ProgramRun s(o);
+            s.Start();
+            QVERIFY(!s.form->IsBinaryData());
+            QCOMPARE(s.form->Memo->toPlainText(), QString("From the command line"));
+            QCOMPARE(s.form->FileNameEdit->text(), text);
+            QVERIFY(s.state.viewShown);
+            QCOMPARE(s.view.valid.back(), 1);
+            QCOMPARE(s.form->MainFormStatusBarPanel->text(), QString("Len: 21"));
+            QVERIFY(s.Boxes().isEmpty());
+        }
+        const QString binary = dir.filePath("label.dat");
+        WriteFile(binary, QByteArray("\x00\x01\xFF\x7F\x80 zero", 10));
         ProgramRun::Options o;
-        o.arguments = QStringList{text, "ignored"};
+        o.arguments = QStringList{binary};
         ProgramRun s(o);
         s.Start();
-        QCOMPARE(s.form->Memo->toPlainText(), QString("From the command line"));
-        QCOMPARE(s.form->FileNameEdit->text(), text);
+        QVERIFY(s.form->IsBinaryData());
+        QCOMPARE(s.form->FileNameEdit->text(), binary);
         QVERIFY(s.state.viewShown);
         QCOMPARE(s.view.valid.back(), 1);
-        QCOMPARE(s.form->MainFormStatusBarPanel->text(), QString("Len: 21"));
+        QCOMPARE(s.form->MainFormStatusBarPanel->text(), QString("Len: 10"));
         QVERIFY(s.Boxes().isEmpty());
     }
 

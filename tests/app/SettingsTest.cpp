@@ -258,6 +258,9 @@ class SettingsTest : public QObject {
         QCOMPARE(SettingsFileBeside(dir.filePath("bin/Tavi.exe")), dir.filePath("bin/Tavi.ini"));
         QCOMPARE(ChooseSettingsFile(exe, dir.filePath("config")),
                  dir.filePath("bin/TaviEncoder.ini"));
+        // Installed: the user's folder, though the program's folder can be written.
+        QCOMPARE(ChooseSettingsFile(exe, dir.filePath("config"), true),
+                 dir.filePath("config/TaviEncoder.ini"));
         // An executable folder that does not exist (so cannot be written): the user's folder.
         QCOMPARE(ChooseSettingsFile(dir.filePath("gone/TaviEncoder"), dir.filePath("config")),
                  dir.filePath("config/TaviEncoder.ini"));
