@@ -124,13 +124,15 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavi-encoder)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tavi Code matrix symbol encoder, reader and library")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The Tavi Code Encoder turns text or any file into a Tavi Code symbol, a two-dimensional "
-    "matrix code protected by Reed-Solomon codes, and reads symbols back from pictures and "
-    "PDF files with print-quality grades.\n"
-    "This package holds the desktop program TaviEncoder (encode, print to scale, verify), the "
-    "command-line programs tavi-encode and tavi-decode, the C library libtavicode with its "
-    "header, pkg-config and CMake files, and the Python module tavicode.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "The Tavi Code Encoder turns text or any file into a Tavi Code symbol, a\n"
+  "two-dimensional matrix code protected by Reed-Solomon codes, and reads symbols\n"
+  "back from pictures and PDF files with print-quality grades.\n"
+  "\n"
+  "This package holds the desktop program TaviEncoder (encode, print to scale,\n"
+  "verify), the command-line programs tavi-encode and tavi-decode, the C library\n"
+  "libtavicode with its header, pkg-config and CMake files, and the Python module\n"
+  "tavicode.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAVI_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

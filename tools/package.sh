@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it on this machine as a user gets it: installs it with
-# apt-get (which brings its dependencies), runs tavi-encode, tavi-decode and the desktop
-# program from /usr/bin, opens the manual pages, validates the installed menu entry, checks
-# the installed C library and Python module (tools/check-installed-lib.sh, where present),
-# then removes and purges the package and checks that none of its files is left.
+# Builds the Debian package build-package/tavi-encoder_<version>_amd64.deb (a RelWithDebInfo
+# build for /usr, stripped by cpack). With --check it then tries the package on this machine
+# as a user gets it: installs it with apt-get (which brings its dependencies), runs
+# tavi-encode, tavi-decode and the desktop program from /usr/bin, opens the manual pages,
+# validates the installed menu entry, checks the installed C library and Python module
+# (tools/check-installed-lib.sh, where present), then removes and purges the package and
+# checks that none of its files is left.
 #
-#   bash tools/package.sh          # build-package/tavi-encoder_<version>_amd64.deb, checked
-#   TAVI_PACKAGE_ONLY=1 bash tools/package.sh   # only build the package
+#   bash tools/package.sh            # build the package
+#   bash tools/package.sh --check    # build it, install it, try it, remove it (CI)
 #
-# Needs root or sudo (apt-get). A tavi-encoder package installed before is replaced and
-# removed at the end like the one built here.
+# --check needs root or sudo (apt-get). A tavi-encoder package installed before is replaced
+# and removed at the end like the one built here.
 set -euo pipefail
+case "${1:-}" in
+  "") check=0 ;;
+  --check) check=1 ;;
+  *)
+    echo "usage: $0 [--check]" >&2
+    exit 64
+    ;;
+esac
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 build=build-package
@@ -24,7 +34,7 @@ deb=${debs[0]}
 [ -f "$deb" ] || { echo "package: cpack made no tavi-encoder_*_amd64.deb" >&2; exit 1; }
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
-[ "${TAVI_PACKAGE_ONLY:-0}" = 1 ] && exit 0
+[ "$check" = 1 ] || exit 0
 
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
