@@ -101,6 +101,7 @@ check "TaviEncoder keeps no settings in /usr" test ! -e /usr/bin/TaviEncoder.ini
 check "the help pages are installed" test -f /usr/share/tavi-encoder/help/index.htm
 check "man -w tavi-encode" man -w tavi-encode
 check "man -w tavi-decode" man -w tavi-decode
+check "man -w TaviEncoder" man -w TaviEncoder
 check "man tavi-encode renders" sh -c 'MANWIDTH=80 man -P cat tavi-encode | grep -q "EXIT STATUS"'
 check "desktop-file-validate of the installed menu entry" \
   desktop-file-validate /usr/share/applications/tavi-encoder.desktop

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Checks a manual page against its program: every option that `PROGRAM --help` prints is in
 # the page and every option of the page is in the help; every exit status of the page's EXIT
-# STATUS section is one the help names; groff formats the page without a warning.
+# STATUS section is one the help names; groff formats the page without a warning. With - for
+# PROGRAM (a program without --help) only the last.
 #
 #   man-page.sh PROGRAM PAGE
 set -uo pipefail
 program=$1
 page=$2
 fail=0
+
+warnings=$(groff -man -ww -z "$page" 2>&1)
+if [ -n "$warnings" ]; then
+  echo "FAIL: groff warns about $(basename "$page"):"
+  echo "$warnings"
+  fail=1
+fi
+[ "$program" = - ] && exit $fail
 
 # Options: a dash or two, then a letter, not inside a word ("1-bit", "label-####.png").
 options() { grep -oE '(^|[^A-Za-z0-9_#-])--?[A-Za-z][A-Za-z0-9-]*' | sed -E 's/^[^-]*//' | sort -u; }
@@ -44,11 +53,5 @@ for s in $(grep -oE '(: |, )[0-9]+ [a-z]' <<<"$help_exit" | grep -oE '[0-9]+'); 
     { echo "FAIL: exit status $s of the help is not in the page's EXIT STATUS"; fail=1; }
 done
 
-warnings=$(groff -man -ww -z "$page" 2>&1)
-if [ -n "$warnings" ]; then
-  echo "FAIL: groff warns about $(basename "$page"):"
-  echo "$warnings"
-  fail=1
-fi
 [ $fail -eq 0 ] && echo "$(basename "$page"): $(wc -l <<<"$page_options") options, exit statuses" $statuses
 exit $fail
