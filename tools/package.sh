@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package build-package/tavi-encoder_<version>_amd64.deb (a RelWithDebInfo
-# build for /usr, stripped by cpack). With --check it then tries the package on this machine
+# build for /usr, stripped by cpack, every library linked shared). With --check it then tries the package on this machine
 # as a user gets it: installs it with apt-get (which brings its dependencies), runs
 # tavi-encode, tavi-decode and the desktop program from /usr/bin, opens the manual pages,
 # validates the installed menu entry, checks the installed C library and Python module
@@ -25,7 +25,7 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 build=build-package
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DTAVI_TESTS=OFF \
-      >/dev/null
+      -DTAVI_STATIC_CLI=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/tavi-encoder_*.deb
 (cd "$build" && cpack -G DEB >cpack.log) || { cat "$build/cpack.log" >&2; exit 1; }
