@@ -57,7 +57,7 @@ endfunction()
 
 set(tavi_depends)
 
-# cairo, which the PDF writer opens by its SONAME (render/PdfFile.cpp).
+# cairo, which the PDF writer opens by its SONAME (PdfFile.cpp in render/).
 find_library(TAVI_CAIRO_RUNTIME NAMES libcairo.so.2)
 tavi_debian_package_of("${TAVI_CAIRO_RUNTIME}" dependency)
 if(dependency)

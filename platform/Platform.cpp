@@ -29,8 +29,8 @@ void ShowEncodeError(Platform& platform, QWidget* parent, const QString& text) {
                         MsgButtons::Ok);
 }
 
-QString HelpFilePath(const QString& dataFolder) {
-    return QDir::cleanPath(QDir(dataFolder).absoluteFilePath(QStringLiteral("help/index.htm")));
+QString HelpFilePath(const QString& programFolder) {
+    return QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral("help/index.htm")));
 }
 
 QString HelpTopicUrl(const QString& helpFile, const QString& topic) {

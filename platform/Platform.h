@@ -153,10 +153,9 @@ void ShowInputError(Platform& platform, QWidget* parent, const QString& text);
 // exclamation icon and an OK button.
 void ShowEncodeError(Platform& platform, QWidget* parent, const QString& text);
 
-// Full path of the help index (the help file) in the program's data folder
-// (ProgramDataFolder() of platform/ProgramData.h): dataFolder + "/help/index.htm". Every window
-// builds its help path with this.
-QString HelpFilePath(const QString& dataFolder);
+// Full path of the help index (the help file) in the given program folder:
+// programFolder + "/help/index.htm". Every window builds its help path with this.
+QString HelpFilePath(const QString& programFolder);
 
 // The file URL a help topic opens: the topic's page (the part after "::/") in the help
 // index's folder, with its "#anchor" as the fragment.
