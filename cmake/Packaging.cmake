@@ -102,8 +102,10 @@ foreach(family IN LISTS tavi_font_families)
   endif()
 endforeach()
 
-# Python: the module is built for one Python version (the interpreter the build found).
-foreach(python IN ITEMS "${Python3_EXECUTABLE}" "${Python_EXECUTABLE}" "${PYTHON_EXECUTABLE}")
+# Python: the module is built for one Python version, that of the interpreter it is made for
+# (TAVI_PYTHON, set where the module is built; else the one a find_package(Python3) chose). No
+# module built, no dependency.
+foreach(python IN ITEMS "${TAVI_PYTHON}" "${Python3_EXECUTABLE}")
   if(python)
     execute_process(COMMAND "${python}" -c
                     "import sys; print(sys.version_info[0], sys.version_info[1])"
