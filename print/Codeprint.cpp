@@ -16,6 +16,8 @@
 #include <cmath>
 
 #include "platform/Convert.h"
+#include "platform/FirstShow.h"
+#include "platform/KeyFilter.h"
 #include "platform/SpinEdit.h"
 #include "print/Preview.h"
 #include "print/PrintJob.h"
@@ -24,10 +26,6 @@
 namespace tavi {
 
 namespace {
-
-// "ＭＳ Ｐゴシック"
-constexpr const char* kFormFontFace =
-    "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
 
 // Used when the printer reports no printable size: 600 dots per inch.
 constexpr double kFallbackDotsPerMm = 600.0 / 25.4;
@@ -93,10 +91,11 @@ QColor TCodePrintForm::DerivedTextColor() {
 TCodePrintForm::TCodePrintForm(QWidget* owner, PrintContext context, const EncParameter& record)
     : QDialog(owner), context_(std::move(context)), record_(record) {
     guard_ = true;
+    CallOnFirstShow(this, [this] { FormShow(); });
     // The form's own font for the text block, until the print text font replaces its face,
     // size and style: 12 pixels high on the screen's 96 dots per inch, so 9 points on any
     // device.
-    fontDialogFont_ = QFont(QString::fromUtf8(kFormFontFace));
+    fontDialogFont_ = QFont(QString::fromUtf8(kDefaultFontFace));
     fontDialogFont_.setPointSize(9);
     if (context_.printTextFont) {
         CopyFaceSizeStyle(fontDialogFont_, *context_.printTextFont);
@@ -295,16 +294,14 @@ void TCodePrintForm::BuildControls() {
 
     // Key filter: digits, control characters and the decimal point; the ink spread is a
     // whole number, so it takes no decimal point.
-    for (QLineEdit* e :
-         {CellWidthEdit, CellHeightEdit, CellDotWidthEdit, CellDotHeightEdit, CodeWidthEdit,
-          CodeHeightEdit, MargineTopEdit, MargineLeftEdit, InkSpreadEdit->Edit(),
-          TextMargineTopEdit, TextMargineLeftEdit, TextAreaWidthEdit, TextAreaHeightEdit}) {
-        filtered_.insert(e);
-    }
+    const auto beep = [this] { context_.platform.Beep(); };
+    (new DigitKeyFilter(this, true, beep))
+        ->Watch({CellWidthEdit, CellHeightEdit, CellDotWidthEdit, CellDotHeightEdit, CodeWidthEdit,
+                 CodeHeightEdit, MargineTopEdit, MargineLeftEdit, TextMargineTopEdit,
+                 TextMargineLeftEdit, TextAreaWidthEdit, TextAreaHeightEdit});
+    (new DigitKeyFilter(this, false, beep))->Watch({InkSpreadEdit->Edit()});
     // F1 on any control opens the topic of its tab.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        w->installEventFilter(this);
-    }
+    (new HelpKeyFilter(this, [this](QObject* control) { F1KeyUp(control); }))->WatchAll(this);
 
     connect(CellWidthEdit, &QLineEdit::textChanged, this, [this] { CellWidthEditChange(); });
     connect(CellHeightEdit, &QLineEdit::textChanged, this, [this] { CellHeightEditChange(); });
@@ -328,14 +325,6 @@ void TCodePrintForm::FormCreate() {
     ContCellCBox->setChecked(context_.contiguousCells);
     CellShapeCBox->setChecked(context_.rectangularCells);
     ContCellCBox->setEnabled(CellShapeCBox->isChecked());
-}
-
-void TCodePrintForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
 }
 
 void TCodePrintForm::FormShow() {
@@ -688,14 +677,6 @@ void TCodePrintForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TCodePrintForm::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
-        F1KeyUp(this);
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
-}
-
 void TCodePrintForm::F1KeyUp(QObject* control) {
     auto* widget = qobject_cast<QWidget*>(control);
     if (widget != nullptr && CodeTabSheet->isAncestorOf(widget)) {
@@ -705,23 +686,6 @@ void TCodePrintForm::F1KeyUp(QObject* control) {
     } else {
         OpenHelp(QStringLiteral("::/PrintCodeForm.htm"));
     }
-}
-
-bool TCodePrintForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
-            F1KeyUp(watched);
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::KeyPress && filtered_.contains(watched) &&
-        !NumericKeyPasses(*static_cast<QKeyEvent*>(event), watched != InkSpreadEdit->Edit())) {
-        context_.platform.Beep();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tavi

@@ -12,7 +12,6 @@
 
 #include <QDialog>
 #include <QFont>
-#include <QSet>
 
 #include <optional>
 
@@ -121,10 +120,7 @@ class TCodePrintForm : public QDialog {
     static QColor DerivedTextColor();
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildControls();
@@ -157,8 +153,6 @@ class TCodePrintForm : public QDialog {
     bool guard_ = true;
     double dotsPerMmX_ = 0;
     double dotsPerMmY_ = 0;
-    bool shown_ = false;
-    QSet<QObject*> filtered_;  // the edits with the numeric key filter
 };
 
 }  // namespace tavi

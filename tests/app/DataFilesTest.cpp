@@ -257,8 +257,7 @@ class DataFilesTest : public QObject {
         QElapsedTimer timer;
         timer.start();
         BinaryData data;
-        QString error;
-        QVERIFY(ReadBinaryFile(huge, data, error));
+        QVERIFY(ReadBinaryFile(huge, data));
         QCOMPARE(data.length, tenGigabytes);
         QCOMPARE(data.buffer.size(), size_t(kMaxDataLength + 1 + kBinaryPadding));
 
