@@ -16,7 +16,9 @@
 #include <optional>
 
 #include "encoder/Encparam.h"
+#include "print/CodeTab.h"
 #include "print/PrintContext.h"
+#include "print/TextTab.h"
 #include "render/Encsub.h"
 
 class QCheckBox;
@@ -30,7 +32,7 @@ namespace tavi {
 
 class SpinEdit;
 
-class TCodePrintForm : public QDialog {
+class TCodePrintForm : public QDialog, public CodeTab, public TextTab {
     Q_OBJECT
 
   public:
@@ -41,33 +43,8 @@ class TCodePrintForm : public QDialog {
     QTabWidget* PageControl;
     QWidget* CodeTabSheet;
     QWidget* TextTabSheet;
-    QLineEdit* CellWidthEdit;
-    QLineEdit* CellHeightEdit;
-    QLineEdit* CellDotWidthEdit;
-    QLineEdit* CellDotHeightEdit;
-    QLineEdit* CodeWidthEdit;
-    QLineEdit* CodeHeightEdit;
-    QLineEdit* CodeDotWidthEdit;  // read-only
-    QLineEdit* CodeDotHeightEdit;
-    QLineEdit* MargineTopEdit;
-    QLineEdit* MargineLeftEdit;
-    SpinEdit* InkSpreadEdit;  // with its up-down (UpDown1): 0..200, step 1
-    QCheckBox* ContCellCBox;
-    QCheckBox* CellShapeCBox;
-    QLineEdit* XCellsEdit;  // read-only
-    QLineEdit* YCellsEdit;
-    QCheckBox* PrintTextCBox;
-    QPushButton* FontBtn;
-    QLabel* TopLabel;
-    QLabel* LeftLabel;
-    QLabel* WidthLabel;
-    QLabel* HeightLabel;
-    QLineEdit* TextMargineTopEdit;
-    QLineEdit* TextMargineLeftEdit;
-    QLineEdit* TextAreaWidthEdit;
-    QLineEdit* TextAreaHeightEdit;
-    QLineEdit* TextLenEdit;  // read-only
-    QLineEdit* PaperXEdit;   // read-only
+    // The tabs' controls are CodeTab's and TextTab's.
+    QLineEdit* PaperXEdit;  // read-only
     QLineEdit* PaperYEdit;
     QLineEdit* PaperPixelXEdit;
     QLineEdit* PaperPixelYEdit;
