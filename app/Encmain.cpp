@@ -181,24 +181,21 @@ void TEncMainForm::LiveLabels(const std::function<void()>& steps) {
 }
 
 void TEncMainForm::XCellsEditChange() {
-    if (!updatesEnabled_) {
-        return;
-    }
-    Refresh();
-    LiveLabels([this] {
-        Aspect();
-        UpdateCharsLabel(XCharsLabel, XCellsEdit);
-    });
+    CellsEditChange(XCharsLabel, XCellsEdit);
 }
 
 void TEncMainForm::YCellsEditChange() {
+    CellsEditChange(YCharsLabel, YCellsEdit);
+}
+
+void TEncMainForm::CellsEditChange(QLabel* charsLabel, SpinEdit* edit) {
     if (!updatesEnabled_) {
         return;
     }
     Refresh();
-    LiveLabels([this] {
+    LiveLabels([this, charsLabel, edit] {
         Aspect();
-        UpdateCharsLabel(YCharsLabel, YCellsEdit);
+        UpdateCharsLabel(charsLabel, edit);
     });
 }
 

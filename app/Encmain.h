@@ -189,6 +189,8 @@ class TEncMainForm : public QMainWindow {
     void ShowInputError(const char* message);
     void ShowGeneralError(const QString& text);
     void UpdateCharsLabel(QLabel* label, SpinEdit* edit);
+    // A size edit changed: refresh, then its characters label and the aspect.
+    void CellsEditChange(QLabel* charsLabel, SpinEdit* edit);
     void SetViewShown(bool shown);
     void ShowCodeView(const EncParameter& record, uint8_t valid);
     void CloseCodeView();

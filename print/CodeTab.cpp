@@ -42,41 +42,18 @@ void CodeTab::BuildCodeTab(QWidget* sheet) {
         e->setFixedWidth(50);
     }
 
-    auto* cellGBox = new QGroupBox(QStringLiteral("Cell Size"), sheet);
-    auto* cellGrid = new QGridLayout(cellGBox);
-    cellGrid->addWidget(NewLabel(QStringLiteral("[mm]")), 0, 1, Qt::AlignHCenter);
-    cellGrid->addWidget(NewLabel(QStringLiteral("[dot]")), 0, 2, Qt::AlignHCenter);
-    cellGrid->addWidget(NewLabel(QStringLiteral("&Width:"), CellWidthEdit), 1, 0);
-    cellGrid->addWidget(CellWidthEdit, 1, 1);
-    cellGrid->addWidget(CellDotWidthEdit, 1, 2);
-    cellGrid->addWidget(NewLabel(QStringLiteral("Hei&ght:"), CellHeightEdit), 2, 0);
-    cellGrid->addWidget(CellHeightEdit, 2, 1);
-    cellGrid->addWidget(CellDotHeightEdit, 2, 2);
-
-    auto* codeGBox = new QGroupBox(QStringLiteral("Symbol Size"), sheet);
-    auto* codeGrid = new QGridLayout(codeGBox);
-    codeGrid->addWidget(NewLabel(QStringLiteral("[mm]")), 0, 1, Qt::AlignHCenter);
-    codeGrid->addWidget(NewLabel(QStringLiteral("[dot]")), 0, 2, Qt::AlignHCenter);
-    codeGrid->addWidget(NewLabel(QStringLiteral("W&idth:"), CodeWidthEdit), 1, 0);
-    codeGrid->addWidget(CodeWidthEdit, 1, 1);
-    codeGrid->addWidget(CodeDotWidthEdit, 1, 2);
-    codeGrid->addWidget(NewLabel(QStringLiteral("H&eight:"), CodeHeightEdit), 2, 0);
-    codeGrid->addWidget(CodeHeightEdit, 2, 1);
-    codeGrid->addWidget(CodeDotHeightEdit, 2, 2);
-
-    auto* marginGBox = new QGroupBox(QStringLiteral("Margine [mm]"), sheet);
-    auto* marginGrid = new QGridLayout(marginGBox);
-    marginGrid->addWidget(NewLabel(QStringLiteral("&Top:"), MargineTopEdit), 0, 0);
-    marginGrid->addWidget(MargineTopEdit, 0, 1);
-    marginGrid->addWidget(NewLabel(QStringLiteral("&Left:"), MargineLeftEdit), 1, 0);
-    marginGrid->addWidget(MargineLeftEdit, 1, 1);
-
-    auto* cellsGBox = new QGroupBox(QStringLiteral("# of Cells"), sheet);
-    auto* cellsGrid = new QGridLayout(cellsGBox);
-    cellsGrid->addWidget(NewLabel(QStringLiteral("X:")), 0, 0);
-    cellsGrid->addWidget(XCellsEdit, 0, 1);
-    cellsGrid->addWidget(NewLabel(QStringLiteral("Y:")), 1, 0);
-    cellsGrid->addWidget(YCellsEdit, 1, 1);
+    auto* cellGBox = NewSizeGroup(sheet, QStringLiteral("Cell Size"), QStringLiteral("&Width:"),
+                                  CellWidthEdit, CellDotWidthEdit, QStringLiteral("Hei&ght:"),
+                                  CellHeightEdit, CellDotHeightEdit);
+    auto* codeGBox = NewSizeGroup(sheet, QStringLiteral("Symbol Size"), QStringLiteral("W&idth:"),
+                                  CodeWidthEdit, CodeDotWidthEdit, QStringLiteral("H&eight:"),
+                                  CodeHeightEdit, CodeDotHeightEdit);
+    auto* marginGBox = NewPairGroup(
+        sheet, QStringLiteral("Margine [mm]"), NewLabel(QStringLiteral("&Top:"), MargineTopEdit),
+        MargineTopEdit, NewLabel(QStringLiteral("&Left:"), MargineLeftEdit), MargineLeftEdit);
+    auto* cellsGBox =
+        NewPairGroup(sheet, QStringLiteral("# of Cells"), NewLabel(QStringLiteral("X:")),
+                     XCellsEdit, NewLabel(QStringLiteral("Y:")), YCellsEdit);
 
     auto* inkRow = new QHBoxLayout;
     inkRow->addWidget(NewLabel(QStringLiteral("I&nk Spread [%]:"), InkSpreadEdit->Edit()));

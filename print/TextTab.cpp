@@ -27,19 +27,10 @@ void TextTab::BuildTextTab(QWidget* sheet) {
     WidthLabel = NewLabel(QStringLiteral("&Width:"), TextAreaWidthEdit);
     HeightLabel = NewLabel(QStringLiteral("Hei&ght:"), TextAreaHeightEdit);
 
-    auto* textMarginGBox = new QGroupBox(QStringLiteral("Margine [mm]"), sheet);
-    auto* textMarginGrid = new QGridLayout(textMarginGBox);
-    textMarginGrid->addWidget(TopLabel, 0, 0);
-    textMarginGrid->addWidget(TextMargineTopEdit, 0, 1);
-    textMarginGrid->addWidget(LeftLabel, 1, 0);
-    textMarginGrid->addWidget(TextMargineLeftEdit, 1, 1);
-
-    auto* areaGBox = new QGroupBox(QStringLiteral("Text Area [mm]"), sheet);
-    auto* areaGrid = new QGridLayout(areaGBox);
-    areaGrid->addWidget(WidthLabel, 0, 0);
-    areaGrid->addWidget(TextAreaWidthEdit, 0, 1);
-    areaGrid->addWidget(HeightLabel, 1, 0);
-    areaGrid->addWidget(TextAreaHeightEdit, 1, 1);
+    auto* textMarginGBox = NewPairGroup(sheet, QStringLiteral("Margine [mm]"), TopLabel,
+                                        TextMargineTopEdit, LeftLabel, TextMargineLeftEdit);
+    auto* areaGBox = NewPairGroup(sheet, QStringLiteral("Text Area [mm]"), WidthLabel,
+                                  TextAreaWidthEdit, HeightLabel, TextAreaHeightEdit);
 
     auto* printRow = new QHBoxLayout;
     printRow->addWidget(PrintTextCBox);
