@@ -1,7 +1,9 @@
 // TEncMainForm: the main window. It owns the user's working state (memo text or
 // binary data, the size edits, the ratio, Automatic, the current options), validates it,
 // encodes and hands the record to the code view, export and print windows through
-// CodeWindowHooks. Data files, settings, fonts and help are in their own files.
+// CodeWindowHooks. Its controls, menus and tool bar are built in EncmainUi.cpp; the settings
+// file with the fonts is app/Settings, the data files and the File menu's printout are
+// app/DataFiles.
 //
 // Controls and handlers carry their design names. Every message, beep, dialog and help topic
 // goes through the platform interface of the AppState.
