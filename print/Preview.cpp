@@ -21,6 +21,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Icons.h"
+#include "platform/KeyFilter.h"
 #include "print/Previewsave.h"
 #include "print/PrintJob.h"
 #include "print/PrintSupport.h"
@@ -249,6 +250,7 @@ void TPreviewForm::BuildControls() {
     for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
     }
+    InstallHelpKey(this, [this] { Contents1Click(); });
 }
 
 void TPreviewForm::FormCreate() {
@@ -284,8 +286,7 @@ bool TPreviewForm::BuildPageImage() {
         }
     }
     if (!fits) {
-        context_.platform.MessageBox(this, QString::fromLatin1(kPrintErrorCaption),
-                                     QString::fromLatin1(kMsgNotEnoughMemory));
+        ShowNotEnoughMemory(context_.platform, this);
         return false;
     }
     return true;
@@ -343,8 +344,7 @@ void TPreviewForm::CopySBtnClick() {
         image = Image1->Render();
     }
     if (image.isNull()) {
-        context_.platform.MessageBox(this, QString::fromLatin1(kPrintErrorCaption),
-                                     QString::fromLatin1(kMsgNotEnoughMemory));
+        ShowNotEnoughMemory(context_.platform, this);
         return;
     }
     context_.platform.SetClipboardImage(image);
@@ -387,10 +387,6 @@ bool TPreviewForm::KeyUp(const QKeyEvent& event) {
     }
     if (event.key() == Qt::Key_Escape) {
         ExitSBtnClick();
-        return true;
-    }
-    if (event.key() == Qt::Key_F1) {
-        Contents1Click();
         return true;
     }
     return false;
