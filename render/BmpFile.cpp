@@ -19,16 +19,31 @@ void Put32(uint8_t* p, uint32_t v) {
     }
 }
 
-}  // namespace
-
-WriteStatus WriteBmp(const std::string& path, const SymbolBitmap& bitmap, int32_t fx, int32_t fy) {
+// Whether the enlarged bitmap can be allocated and held by a BMP file.
+bool BmpFits(const SymbolBitmap& bitmap, int32_t fx, int32_t fy) {
     const int64_t width = int64_t(bitmap.Width) * fx;
     const int64_t height = int64_t(bitmap.Height) * fy;
     const int64_t stride = (width + 3) / 4 * 4;
-    if (fx < 1 || fy < 1 || !ImageSizeFits(width, height) || !ImageSizeFits(stride, height) ||
-        stride * height + kBmpPixelOffset > int64_t(UINT32_MAX)) {
+    return fx >= 1 && fy >= 1 && ImageSizeFits(width, height) && ImageSizeFits(stride, height) &&
+           stride * height + kBmpPixelOffset <= int64_t(UINT32_MAX);
+}
+
+}  // namespace
+
+WriteStatus WriteBmp(const std::string& path, const SymbolBitmap& bitmap, int32_t fx, int32_t fy) {
+    if (!BmpFits(bitmap, fx, fy)) {
         return WriteStatus::Fail(kMsgNotEnoughMemory);
     }
+    return WriteWholeFile(path, [&](std::FILE* f) { return WriteBmp(f, bitmap, fx, fy); });
+}
+
+WriteStatus WriteBmp(std::FILE* f, const SymbolBitmap& bitmap, int32_t fx, int32_t fy) {
+    if (!BmpFits(bitmap, fx, fy)) {
+        return WriteStatus::Fail(kMsgNotEnoughMemory);
+    }
+    const int64_t width = int64_t(bitmap.Width) * fx;
+    const int64_t height = int64_t(bitmap.Height) * fy;
+    const int64_t stride = (width + 3) / 4 * 4;
     const uint32_t imageSize = uint32_t(stride * height);
 
     uint8_t header[kBmpPixelOffset] = {};
@@ -63,11 +78,6 @@ WriteStatus WriteBmp(const std::string& path, const SymbolBitmap& bitmap, int32_
     } catch (const std::bad_alloc&) {
         return WriteStatus::Fail(kMsgNotEnoughMemory);
     }
-    AtomicFile file;
-    if (WriteStatus s = file.Open(path); !s) {
-        return s;
-    }
-    std::FILE* f = file.Stream();
     std::fwrite(header, 1, sizeof header, f);
     for (int32_t y = bitmap.Height - 1; y >= 0; --y) {
         EnlargeRow(bitmap.Row(y), bitmap.Width, fx, row.data());
@@ -80,7 +90,7 @@ WriteStatus WriteBmp(const std::string& path, const SymbolBitmap& bitmap, int32_
             break;
         }
     }
-    return file.Commit();
+    return StreamStatus(f);
 }
 
 }  // namespace tavi

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "render/Encsub.h"
@@ -19,5 +20,7 @@ inline constexpr uint32_t kBmpPixelOffset = kBmpFileHeaderSize + kBmpInfoHeaderS
 // A picture too large to allocate gives kMsgNotEnoughMemory before anything is written.
 WriteStatus WriteBmp(const std::string& path, const SymbolBitmap& bitmap, int32_t fx = 1,
                      int32_t fy = 1);
+// The same into an open stream (a file, a pipe, memory through open_memstream).
+WriteStatus WriteBmp(std::FILE* stream, const SymbolBitmap& bitmap, int32_t fx = 1, int32_t fy = 1);
 
 }  // namespace tavi

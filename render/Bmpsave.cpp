@@ -19,10 +19,8 @@
 #include "platform/KeyFilter.h"
 #include "platform/Platform.h"
 #include "platform/SpinEdit.h"
-#include "render/BmpFile.h"
 #include "render/Encsub.h"
-#include "render/PngFile.h"
-#include "render/SvgFile.h"
+#include "render/SymbolPicture.h"
 
 namespace tavi {
 
@@ -272,15 +270,13 @@ void TBMPSaveForm::SaveBtnClick() {
     WriteStatus status;
     {
         BusyCursor busy(platform_);
-        const std::string file = QFile::encodeName(path).toStdString();
-        if (type == PictureType::Svg) {
-            status = WriteSymbolSvg(file, record_, cw, ch);
-        } else {
-            SymbolBitmap bitmap;
-            MakeSymbolBitmap(bitmap, record_);
-            status = type == PictureType::Bmp ? WriteBmp(file, bitmap, cw, ch)
-                                              : WritePng(file, bitmap, cw, ch);
-        }
+        PictureOptions picture;
+        picture.format = type == PictureType::Bmp   ? SymbolFormat::Bmp
+                         : type == PictureType::Png ? SymbolFormat::Png
+                                                    : SymbolFormat::Svg;
+        picture.cellWidth = cw;
+        picture.cellHeight = ch;
+        status = WriteSymbolPicture(picture, record_, QFile::encodeName(path).toStdString());
     }
     if (status) {
         return;

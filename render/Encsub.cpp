@@ -360,13 +360,13 @@ bool WantsBridges(const CodePrintParameter& code) {
     return code.SpreadX > 0 && code.Contiguous == 1 && code.Shape == kShapeRectangle;
 }
 
+}  // namespace
+
 Box TextRect(const TextPrintParameter& text, double fx, double fy) {
     const int32_t l = RoundHalfAway(fx * text.MarginLeft);
     const int32_t t = RoundHalfAway(fy * text.MarginTop);
     return {l, t, l + RoundHalfAway(fx * text.AreaWidth), t + RoundHalfAway(fy * text.AreaHeight)};
 }
-
-}  // namespace
 
 PageGeometry PrinterPageGeometry(const EncParameter& record, const CodePrintParameter& code,
                                  const TextPrintParameter& text, const TextMeasurer* printer) {
@@ -457,22 +457,6 @@ std::vector<Box> EllipseSpans(const Box& box) {
         }
     }
     return spans;
-}
-
-PageGeometry SymbolPixelPage(const EncParameter& record, int32_t fx, int32_t fy, PageFrame& frame) {
-    CodePrintParameter code;
-    PageGeometry page;
-    MakeCellGrid(page.Grid, record);
-    code.SymbolWidth = page.Grid.Width * fx;
-    code.SymbolHeight = page.Grid.Height * fy;
-    code.MarginLeft = fx;
-    code.MarginTop = fy;
-    page = ScaledPageGeometry(record, code, {}, 1, 1, 1, nullptr, nullptr);
-    frame = {};
-    frame.WidthDots = double(page.Grid.Width + 2) * fx;
-    frame.HeightDots = double(page.Grid.Height + 2) * fy;
-    frame.Physical = false;
-    return page;
 }
 
 DrawList MakeDrawList(const PageGeometry& page) {

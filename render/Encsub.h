@@ -240,6 +240,11 @@ struct PageFrame {
     bool Physical = true;  // false: an SVG is sized in plain pixels (one per dot)
 };
 
+// The text rectangle of a page in dots, every horizontal distance multiplied by fx and every
+// vertical one by fy: the corner rounded first, then the width and height, so that the size
+// does not change with where the box lies.
+Box TextRect(const TextPrintParameter& text, double fx, double fy);
+
 // Cells are drawn one by one when a spread is not 0 or the cells are round, else the cell grid
 // is stretched over the symbol. A spread of more than half the pitch would turn a cell's box
 // inside out; it is held at (pitch - 1) / 2, so every dark cell keeps at least one dot.
@@ -257,11 +262,6 @@ PageGeometry ScaledPageGeometry(const EncParameter& record, const CodePrintParam
                                 const TextPrintParameter& text, double fx, double fy,
                                 int32_t targetWidth, const TextMeasurer* printer,
                                 const TextMeasurer* target);
-
-// The symbol at fx x fy pixels per cell with its one-cell white quiet zone, as a page of pixels
-// for the vector writers: the same picture as the symbol bitmap enlarged by fx x fy. Sets
-// frame to the page's size in pixels (96 to the inch, not physical).
-PageGeometry SymbolPixelPage(const EncParameter& record, int32_t fx, int32_t fy, PageFrame& frame);
 
 // The sample text of the font fit.
 inline constexpr const char* kFontFitSample = "ABCDEFGhijklmn";

@@ -224,8 +224,42 @@ std::string ShortestNumber(double v) {
 }
 
 std::string CannotWriteMessage(const std::string& path, int error) {
-    const std::string name = IsStandardOutput(path) ? "standard output" : "\"" + path + "\"";
-    return "Cannot write " + name + ": " + std::strerror(error);
+    return CannotWriteMessage(path, std::string(std::strerror(error)));
+}
+
+std::string CannotWriteMessage(const std::string& name, const std::string& reason) {
+    if (name.empty()) {
+        return "Cannot write: " + reason;
+    }
+    const std::string shown = IsStandardOutput(name) ? "standard output" : "\"" + name + "\"";
+    return "Cannot write " + shown + ": " + reason;
+}
+
+WriteStatus StreamStatus(std::FILE* stream, const std::string& name) {
+    const int earlier = errno;  // of the write that failed, when one did
+    errno = 0;
+    if (std::fflush(stream) == 0 && !std::ferror(stream)) {
+        errno = earlier;
+        return WriteStatus::Ok();
+    }
+    const int error = errno != 0 ? errno : earlier != 0 ? earlier : EIO;
+    return WriteStatus::Fail(CannotWriteMessage(name, std::string(std::strerror(error))), error);
+}
+
+WriteStatus WriteWholeFile(const std::string& path,
+                           const std::function<WriteStatus(std::FILE*)>& write) {
+    AtomicFile file;
+    if (WriteStatus s = file.Open(path); !s) {
+        return s;
+    }
+    if (WriteStatus s = write(file.Stream()); !s) {
+        if (file.WriteError() != 0) {
+            return WriteStatus::Fail(CannotWriteMessage(path, file.WriteError()),
+                                     file.WriteError());
+        }
+        return s;
+    }
+    return file.Commit();
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

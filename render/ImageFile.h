@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace tavi {
@@ -71,6 +72,19 @@ std::string ShortestNumber(double v);
 
 // "Cannot write "path": reason"; standard output is named as such.
 std::string CannotWriteMessage(const std::string& path, int error);
+
+// "Cannot write "name": reason", or "Cannot write: reason" for a stream without a name.
+std::string CannotWriteMessage(const std::string& name, const std::string& reason);
+
+// The result of writing into a stream: ok, or why a write into it failed (its errno). Flushes
+// the stream first. name is the stream's name for the message (empty: none).
+WriteStatus StreamStatus(std::FILE* stream, const std::string& name = {});
+
+// Writes path whole or not at all through a writer of streams: write fills the stream of an
+// AtomicFile, which is put in place only when write succeeded. A failed write into the file
+// is reported naming path; any other failure of write as write returned it.
+WriteStatus WriteWholeFile(const std::string& path,
+                           const std::function<WriteStatus(std::FILE*)>& write);
 
 // Whether a and b name the same existing file (after symbolic links).
 bool SameFile(const std::string& a, const std::string& b);

@@ -77,31 +77,78 @@ void PackEnlargedRow(const uint8_t* pixels, int32_t width, int32_t fx, bool blac
     }
 }
 
-WriteStatus WritePbm(const std::string& path, const SymbolBitmap& bitmap, int32_t fx, int32_t fy) {
+namespace {
+
+// Whether the picture can be allocated: plain PBM takes about two characters a pixel.
+bool PbmFits(const SymbolBitmap& bitmap, int32_t fx, int32_t fy, PbmForm form) {
     const int64_t width = int64_t(bitmap.Width) * fx;
     const int64_t height = int64_t(bitmap.Height) * fy;
-    if (fx < 1 || fy < 1 || !ImageSizeFits(width, height)) {
+    return fx >= 1 && fy >= 1 && ImageSizeFits(form == PbmForm::Plain ? 2 * width : width, height);
+}
+
+// One pixel row of a plain PBM: '1' for black, at most 70 characters a line.
+void PlainRow(const SymbolBitmap& bitmap, int32_t y, int32_t fx, std::string& out) {
+    out.clear();
+    int32_t onLine = 0;
+    for (int32_t x = 0; x < bitmap.Width; ++x) {
+        const char c = bitmap.IsBlack(x, y) ? '1' : '0';
+        for (int32_t k = 0; k < fx; ++k) {
+            out += c;
+            if (++onLine == 70) {
+                out += '\n';
+                onLine = 0;
+            }
+        }
+    }
+    if (onLine > 0) {
+        out += '\n';
+    }
+}
+
+}  // namespace
+
+WriteStatus WritePbm(const std::string& path, const SymbolBitmap& bitmap, int32_t fx, int32_t fy,
+                     PbmForm form) {
+    if (!PbmFits(bitmap, fx, fy, form)) {
         return WriteStatus::Fail(kMsgNotEnoughMemory);
     }
+    return WriteWholeFile(path, [&](std::FILE* f) { return WritePbm(f, bitmap, fx, fy, form); });
+}
+
+WriteStatus WritePbm(std::FILE* f, const SymbolBitmap& bitmap, int32_t fx, int32_t fy,
+                     PbmForm form) {
+    if (!PbmFits(bitmap, fx, fy, form)) {
+        return WriteStatus::Fail(kMsgNotEnoughMemory);
+    }
+    const int64_t width = int64_t(bitmap.Width) * fx;
+    const int64_t height = int64_t(bitmap.Height) * fy;
     std::vector<uint8_t> packed;
+    std::string plain;
     try {
-        packed.resize(size_t(width + 7) / 8);
+        if (form == PbmForm::Plain) {
+            plain.reserve(size_t(width + width / 70 + 2));
+        } else {
+            packed.resize(size_t(width + 7) / 8);
+        }
     } catch (const std::bad_alloc&) {
         return WriteStatus::Fail(kMsgNotEnoughMemory);
     }
-    AtomicFile file;
-    if (WriteStatus s = file.Open(path); !s) {
-        return s;
-    }
-    std::FILE* f = file.Stream();
-    std::fprintf(f, "P4\n%lld %lld\n", (long long)width, (long long)height);
+    std::fprintf(f, "%s\n%lld %lld\n", form == PbmForm::Plain ? "P1" : "P4", (long long)width,
+                 (long long)height);
     for (int32_t y = 0; y < bitmap.Height && !std::ferror(f); ++y) {
-        PackEnlargedRow(bitmap.Row(y), bitmap.Width, fx, true, packed.data());
+        if (form == PbmForm::Plain) {
+            PlainRow(bitmap, y, fx, plain);
+        } else {
+            PackEnlargedRow(bitmap.Row(y), bitmap.Width, fx, true, packed.data());
+        }
+        const uint8_t* data =
+            form == PbmForm::Plain ? reinterpret_cast<const uint8_t*>(plain.data()) : packed.data();
+        const size_t size = form == PbmForm::Plain ? plain.size() : packed.size();
         for (int32_t k = 0; k < fy; ++k) {
-            std::fwrite(packed.data(), 1, packed.size(), f);
+            std::fwrite(data, 1, size, f);
         }
     }
-    return file.Commit();
+    return StreamStatus(f);
 }
 
 }  // namespace tavi

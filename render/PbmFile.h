@@ -1,7 +1,8 @@
-// Portable bitmap files (binary "P4") of the symbol bitmap: 1 is black.
+// Portable bitmap files of the symbol bitmap, binary or plain: 1 is black.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "render/Encsub.h"
@@ -9,10 +10,17 @@
 
 namespace tavi {
 
+// The two forms of the format: "P4" packs eight pixels a byte; "P1" (plain) writes a
+// character 0 or 1 a pixel, in lines of at most 70 characters, every pixel row on new lines.
+enum class PbmForm { Raw, Plain };
+
 // Writes bitmap enlarged by fx x fy, whole or not at all; a picture too large to allocate
 // gives kMsgNotEnoughMemory before anything is written.
 WriteStatus WritePbm(const std::string& path, const SymbolBitmap& bitmap, int32_t fx = 1,
-                     int32_t fy = 1);
+                     int32_t fy = 1, PbmForm form = PbmForm::Raw);
+// The same into an open stream (a file, a pipe, memory through open_memstream).
+WriteStatus WritePbm(std::FILE* stream, const SymbolBitmap& bitmap, int32_t fx = 1, int32_t fy = 1,
+                     PbmForm form = PbmForm::Raw);
 
 // Packs one row of 8-bit pixels into bits, most significant bit first; set when black is 1
 // for a pixel of the black entry, and for every other pixel when black is 0.

@@ -198,15 +198,18 @@ FontMetrics CairoTextMeasurer::Metrics(double points) const {
 
 // ---------------------------------------------------------------------------------------------
 
-WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const PageFrame& frame,
-                     const std::string& fontFamily) {
+namespace {
+
+// Writes the page into stream; name names it in messages (empty: a stream without a name).
+WriteStatus WritePdfTo(std::FILE* stream, const std::string& name, const PageGeometry& page,
+                       const PageFrame& frame, const std::string& fontFamily) {
     const Cairo* c = LoadCairo();
     if (c == nullptr) {
-        return WriteStatus::Fail("Cannot write \"" + path + "\": " + CairoLibrary().error);
+        return WriteStatus::Fail(CannotWriteMessage(name, CairoLibrary().error));
     }
     if (!(frame.WidthDots > 0 && frame.HeightDots > 0 && frame.DotsPerInchX > 0 &&
           frame.DotsPerInchY > 0)) {
-        return WriteStatus::Fail("Cannot write \"" + path + "\": the page is empty");
+        return WriteStatus::Fail(CannotWriteMessage(name, std::string("the page is empty")));
     }
     const double kx = 72.0 / frame.DotsPerInchX, ky = 72.0 / frame.DotsPerInchY;
     std::vector<AreaRect> area;
@@ -216,17 +219,12 @@ WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const Pa
         return WriteStatus::Fail(kMsgNotEnoughMemory);
     }
 
-    AtomicFile file;
-    if (WriteStatus s = file.Open(path); !s) {
-        return s;
-    }
     // The page a thousandth of a dot short of its size: its size in points, turned back into
     // dots, can come out a hair above the whole number (69.24 pt at 600 dpi gives
     // 577.0000000000001), and a rasteriser that rounds up would add a row of dots.
     constexpr double kHair = 0.001;
     cairo_surface_t* surface = c->cairo_pdf_surface_create_for_stream(
-        WriteToFile, file.Stream(), (frame.WidthDots - kHair) * kx,
-        (frame.HeightDots - kHair) * ky);
+        WriteToFile, stream, (frame.WidthDots - kHair) * kx, (frame.HeightDots - kHair) * ky);
     cairo_t* cr = c->cairo_create(surface);
     c->cairo_scale(cr, kx, ky);  // draw in dots
     c->cairo_set_source_rgb(cr, 0, 0, 0);
@@ -260,14 +258,29 @@ WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const Pa
         if (bad == CAIRO_STATUS_NO_MEMORY) {
             return WriteStatus::Fail(kMsgNotEnoughMemory);
         }
-        if (file.WriteError() != 0) {
-            return WriteStatus::Fail(CannotWriteMessage(path, file.WriteError()),
-                                     file.WriteError());
+        if (std::ferror(stream)) {
+            return StreamStatus(stream, name);
         }
-        return WriteStatus::Fail("Cannot write \"" + path +
-                                 "\": " + c->cairo_status_to_string(bad));
+        return WriteStatus::Fail(
+            CannotWriteMessage(name, std::string(c->cairo_status_to_string(bad))));
     }
-    return file.Commit();
+    return StreamStatus(stream, name);
+}
+
+}  // namespace
+
+WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const PageFrame& frame,
+                     const std::string& fontFamily) {
+    if (LoadCairo() == nullptr) {
+        return WriteStatus::Fail(CannotWriteMessage(path, CairoLibrary().error));
+    }
+    return WriteWholeFile(
+        path, [&](std::FILE* f) { return WritePdfTo(f, path, page, frame, fontFamily); });
+}
+
+WriteStatus WritePdf(std::FILE* stream, const PageGeometry& page, const PageFrame& frame,
+                     const std::string& fontFamily) {
+    return WritePdfTo(stream, {}, page, frame, fontFamily);
 }
 
 }  // namespace tavi

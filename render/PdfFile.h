@@ -5,6 +5,7 @@
 // cairo can still write every other format (PDF then fails with a clear message).
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ bool CairoAvailable(std::string* why = nullptr);
 // Writes the page as a one-page PDF whose page measures the frame (dots at their physical
 // size), whole or not at all: white paper, black shapes, the text block in fontFamily.
 WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const PageFrame& frame,
+                     const std::string& fontFamily = "DejaVu Sans");
+// The same into an open stream (a file, a pipe, memory through open_memstream).
+WriteStatus WritePdf(std::FILE* stream, const PageGeometry& page, const PageFrame& frame,
                      const std::string& fontFamily = "DejaVu Sans");
 
 // Measures text in a font (through fontconfig) at a resolution in dots per inch, for laying

@@ -278,6 +278,14 @@ bool WriteChunks(std::FILE* f, uint32_t width, uint32_t height, const ByteBuffer
 }  // namespace
 
 WriteStatus WritePng(const std::string& path, const SymbolBitmap& bitmap, int32_t fx, int32_t fy) {
+    if (fx < 1 || fy < 1 ||
+        !ImageSizeFits(int64_t(bitmap.Width) * fx, int64_t(bitmap.Height) * fy)) {
+        return WriteStatus::Fail(kMsgNotEnoughMemory);
+    }
+    return WriteWholeFile(path, [&](std::FILE* f) { return WritePng(f, bitmap, fx, fy); });
+}
+
+WriteStatus WritePng(std::FILE* f, const SymbolBitmap& bitmap, int32_t fx, int32_t fy) {
     const int64_t width = int64_t(bitmap.Width) * fx;
     const int64_t height = int64_t(bitmap.Height) * fy;
     if (fx < 1 || fy < 1 || !ImageSizeFits(width, height)) {
@@ -306,20 +314,15 @@ WriteStatus WritePng(const std::string& path, const SymbolBitmap& bitmap, int32_
     if (idat.size() > 0x7FFFFFFFu) {
         return WriteStatus::Fail(kMsgNotEnoughMemory);
     }
-    AtomicFile file;
-    if (WriteStatus s = file.Open(path); !s) {
-        return s;
-    }
     PngError error;
-    if (!WriteChunks(file.Stream(), uint32_t(width), uint32_t(height), idat, error)) {
-        // libpng only says "Write Error": the file and the reason are known here.
-        if (file.WriteError() != 0) {
-            return WriteStatus::Fail(CannotWriteMessage(path, file.WriteError()),
-                                     file.WriteError());
+    if (!WriteChunks(f, uint32_t(width), uint32_t(height), idat, error)) {
+        // libpng only says "Write Error": the stream knows the reason.
+        if (std::ferror(f)) {
+            return StreamStatus(f);
         }
         return WriteStatus::Fail(error.message);
     }
-    return file.Commit();
+    return StreamStatus(f);
 }
 
 }  // namespace tavi

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "render/Encsub.h"
@@ -14,5 +15,7 @@ namespace tavi {
 // kMsgNotEnoughMemory before anything is written.
 WriteStatus WritePng(const std::string& path, const SymbolBitmap& bitmap, int32_t fx = 1,
                      int32_t fy = 1);
+// The same into an open stream (a file, a pipe, memory through open_memstream).
+WriteStatus WritePng(std::FILE* stream, const SymbolBitmap& bitmap, int32_t fx = 1, int32_t fy = 1);
 
 }  // namespace tavi

@@ -109,25 +109,19 @@ std::string SvgDocument(const PageGeometry& page, const PageFrame& frame,
 
 WriteStatus WriteSvg(const std::string& path, const PageGeometry& page, const PageFrame& frame,
                      const std::string& fontFamily) {
+    return WriteWholeFile(path, [&](std::FILE* f) { return WriteSvg(f, page, frame, fontFamily); });
+}
+
+WriteStatus WriteSvg(std::FILE* stream, const PageGeometry& page, const PageFrame& frame,
+                     const std::string& fontFamily) {
     std::string doc;
     try {
         doc = SvgDocument(page, frame, fontFamily);
     } catch (const std::bad_alloc&) {
         return WriteStatus::Fail(kMsgNotEnoughMemory);
     }
-    AtomicFile file;
-    if (WriteStatus s = file.Open(path); !s) {
-        return s;
-    }
-    std::fwrite(doc.data(), 1, doc.size(), file.Stream());
-    return file.Commit();
-}
-
-WriteStatus WriteSymbolSvg(const std::string& path, const EncParameter& record, int32_t fx,
-                           int32_t fy) {
-    PageFrame frame;
-    const PageGeometry page = SymbolPixelPage(record, fx, fy, frame);
-    return WriteSvg(path, page, frame);
+    std::fwrite(doc.data(), 1, doc.size(), stream);
+    return StreamStatus(stream);
 }
 
 }  // namespace tavi

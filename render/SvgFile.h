@@ -2,6 +2,7 @@
 // joined run of cells, one <ellipse> per round cell, and the text block clipped to its box.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "render/Encsub.h"
@@ -14,10 +15,9 @@ namespace tavi {
 WriteStatus WriteSvg(const std::string& path, const PageGeometry& page, const PageFrame& frame,
                      const std::string& fontFamily = "DejaVu Sans");
 
-// Writes the symbol at fx x fy pixels per cell with its quiet zone (SymbolPixelPage): the
-// vector twin of the enlarged symbol bitmap.
-WriteStatus WriteSymbolSvg(const std::string& path, const EncParameter& record, int32_t fx,
-                           int32_t fy);
+// The same into an open stream (a file, a pipe, memory through open_memstream).
+WriteStatus WriteSvg(std::FILE* stream, const PageGeometry& page, const PageFrame& frame,
+                     const std::string& fontFamily = "DejaVu Sans");
 
 // The SVG document as text.
 std::string SvgDocument(const PageGeometry& page, const PageFrame& frame,

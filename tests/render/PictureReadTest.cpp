@@ -15,6 +15,7 @@
 #include "render/PbmFile.h"
 #include "render/PictureRead.h"
 #include "render/PngFile.h"
+#include "render/SymbolPicture.h"
 
 namespace tavi {
 namespace {
@@ -73,7 +74,15 @@ TEST(PictureRead, WhatTheWritersWriteReadsBack) {
     TempDir dir;
     using Writer = WriteStatus (*)(const std::string&, const SymbolBitmap&, int32_t, int32_t);
     const std::pair<const char*, Writer> writers[] = {
-        {"s.png", WritePng}, {"s.bmp", WriteBmp}, {"s.pbm", WritePbm}};
+        {"s.png", [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                     int32_t y) { return WritePng(p, b, x, y); }},
+        {"s.bmp", [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                     int32_t y) { return WriteBmp(p, b, x, y); }},
+        {"s.pbm", [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                     int32_t y) { return WritePbm(p, b, x, y, PbmForm::Raw); }},
+        {"plain.pbm", [](const std::string& p, const SymbolBitmap& b, int32_t x, int32_t y) {
+             return WritePbm(p, b, x, y, PbmForm::Plain);
+         }}};
     // Odd widths give BMP rows with padding and PBM rows with spare bits.
     const std::pair<int32_t, int32_t> scales[] = {{1, 1}, {3, 2}, {1, 5}};
     for (const auto& [name, write] : writers) {
@@ -220,8 +229,14 @@ TEST(PageRaster, FillsWhatTheBitmapShows) {
     SymbolBitmap bitmap;
     MakeSymbolBitmap(bitmap, record);
     for (const auto& [fx, fy] : {std::pair{1, 1}, std::pair{4, 3}}) {
-        PageFrame frame;
-        const PageGeometry page = SymbolPixelPage(record, fx, fy, frame);
+        PictureOptions svg;
+        svg.format = SymbolFormat::Svg;
+        svg.cellWidth = fx;
+        svg.cellHeight = fy;
+        VectorPage built;
+        ASSERT_TRUE(BuildVectorPage(svg, record, built));
+        const PageGeometry& page = built.geometry;
+        const PageFrame& frame = built.frame;
         const GreyPicture got =
             RasterizePage(page, Box{0, 0, int32_t(frame.WidthDots), int32_t(frame.HeightDots)});
         EXPECT_EQ(got.Pixels, Expected(bitmap, fx, fy).Pixels) << fx << "x" << fy;
