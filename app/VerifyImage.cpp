@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "print/PrintContext.h"
-#include "render/PdfRead.h"
-#include "render/PictureRead.h"
+#include "render/core/PdfRead.h"
+#include "render/core/PictureRead.h"
 
 namespace tavi {
 

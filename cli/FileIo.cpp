@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/ImageFile.h"
+#include "render/core/ImageFile.h"
 
 namespace tavi::cli {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cli/Options.h"
-#include "render/SymbolPicture.h"
+#include "render/core/SymbolPicture.h"
 
 namespace tavi::cli {
 

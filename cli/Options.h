@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "encoder/Encparam.h"
-#include "render/SymbolPicture.h"
+#include "render/core/SymbolPicture.h"
 
 namespace tavi::cli {
 

@@ -11,8 +11,8 @@
 #include "cli/Report.h"
 #include "decoder/tavi_decoder.h"
 #include "encoder/tavi_encoder.h"
-#include "render/PdfRead.h"
-#include "render/PictureRead.h"
+#include "render/core/PdfRead.h"
+#include "render/core/PictureRead.h"
 
 namespace {
 

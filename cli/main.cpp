@@ -17,7 +17,7 @@
 #include "cli/Options.h"
 #include "cli/Password.h"
 #include "encoder/tavi_encoder.h"
-#include "render/ImageFile.h"
+#include "render/core/ImageFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "render/PictureRead.h"
+#include "render/core/PictureRead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavi::GreyPicture picture;

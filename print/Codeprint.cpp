@@ -16,11 +16,12 @@
 #include <cmath>
 
 #include "platform/Convert.h"
+#include "platform/KeyFilter.h"
 #include "platform/SpinEdit.h"
 #include "print/Preview.h"
 #include "print/PrintJob.h"
-#include "print/PrintSupport.h"
-#include "render/PrintMeasures.h"
+#include "render/core/PrintMeasures.h"
+#include "render/core/PrintRecords.h"
 
 namespace tavi {
 

@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "bench/render/BenchSupport.h"
-#include "render/PrintMeasures.h"
-#include "render/QtPainter.h"
+#include "render/core/PrintMeasures.h"
+#include "render/qt/QtPainter.h"
 
 namespace tavi {
 namespace {

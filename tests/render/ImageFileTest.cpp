@@ -11,12 +11,12 @@
 #include <regex>
 #include <sstream>
 
-#include "render/BmpFile.h"
-#include "render/PbmFile.h"
-#include "render/PdfFile.h"
-#include "render/PngFile.h"
-#include "render/SvgFile.h"
-#include "render/SymbolPicture.h"
+#include "render/core/BmpFile.h"
+#include "render/core/PbmFile.h"
+#include "render/core/PdfFile.h"
+#include "render/core/PngFile.h"
+#include "render/core/SvgFile.h"
+#include "render/core/SymbolPicture.h"
 #include "tests/render/Rasterise.h"
 #include "tests/render/RenderSupport.h"
 

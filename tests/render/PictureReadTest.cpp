@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "encoder/Encoder.h"
-#include "render/BmpFile.h"
-#include "render/DataText.h"
-#include "render/PbmFile.h"
-#include "render/PictureRead.h"
-#include "render/PngFile.h"
-#include "render/SymbolPicture.h"
+#include "render/core/BmpFile.h"
+#include "render/core/DataText.h"
+#include "render/core/PbmFile.h"
+#include "render/core/PictureRead.h"
+#include "render/core/PngFile.h"
+#include "render/core/SymbolPicture.h"
 
 namespace tavi {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render/QtImage.h"
-#include "render/QtPainter.h"
+#include "render/qt/QtImage.h"
+#include "render/qt/QtPainter.h"
 #include "tests/render/Rasterise.h"
 #include "tests/render/RenderSupport.h"
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "render/PbmFile.h"
-#include "render/PdfFile.h"
-#include "render/PrintMeasures.h"
-#include "render/SymbolPicture.h"
+#include "render/core/PbmFile.h"
+#include "render/core/PdfFile.h"
+#include "render/core/PrintMeasures.h"
+#include "render/core/SymbolPicture.h"
 #include "tests/render/RenderSupport.h"
 
 namespace tavi {
