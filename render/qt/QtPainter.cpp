@@ -126,17 +126,6 @@ void DrawSymbolToPrinter(QPainter& painter, const EncParameter& record,
     PaintPage(painter, PrinterPageGeometry(record, code, text, &measurer), font);
 }
 
-bool PrintSymbolPage(QPaintDevice& device, const EncParameter& record,
-                     const CodePrintParameter& code, const TextPrintParameter& text,
-                     const QFont& font) {
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        return false;
-    }
-    DrawSymbolToPrinter(painter, record, code, text, font);
-    return painter.end();
-}
-
 namespace {
 
 PageGeometry ScaledPageOn(const EncParameter& record, const CodePrintParameter& code,
@@ -229,13 +218,6 @@ void PagePainter::Paint(QPainter& painter, const QRect& visible) const {
     if (page_.HasText && meets(r)) {
         PaintText(painter, page_, font_);
     }
-}
-
-void ReadPrintableArea(const QPaintDevice& device, CodePrintParameter& code) {
-    code.PrintableWidthMm = uint32_t(std::max(0, device.widthMM()));
-    code.PrintableHeightMm = uint32_t(std::max(0, device.heightMM()));
-    code.PrintableWidthDots = device.width();
-    code.PrintableHeightDots = device.height();
 }
 
 QImage DrawPageImage(const EncParameter& record, const CodePrintParameter& code,

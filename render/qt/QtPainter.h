@@ -50,13 +50,6 @@ void DrawSymbolToPrinter(QPainter& painter, const EncParameter& record,
                          const CodePrintParameter& code, const TextPrintParameter& text,
                          const QFont& font);
 
-// Prints one page: begins a document on device (a QPrinter starts a print job; a QImage is
-// drawn on), draws it with DrawSymbolToPrinter and ends the document. Returns false when the
-// device cannot be painted on (the printer could not start the job); nothing is left open.
-bool PrintSymbolPage(QPaintDevice& device, const EncParameter& record,
-                     const CodePrintParameter& code, const TextPrintParameter& text,
-                     const QFont& font);
-
 // Draws the page into target (white when handed over, sized by the caller to the printable
 // area times the factors, in a format QPainter paints on: RGB32 is the fastest, Grayscale8
 // the smallest; not Indexed8): every horizontal distance in dots times fx, every vertical one
@@ -99,9 +92,5 @@ class PagePainter {
     std::vector<Box> ellipses_;  // and its ellipses
     int32_t tallest_ = 0;        // the highest box or ellipse
 };
-
-// Reads the printable area of device (millimetres and dots) into the first four fields of
-// code; the other fields are left as they are.
-void ReadPrintableArea(const QPaintDevice& device, CodePrintParameter& code);
 
 }  // namespace tavi
