@@ -115,7 +115,10 @@ std::string BatchFileName(const std::string& pattern, int64_t n) {
     return out;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+namespace {
+
+// The parse itself; false with the message in error.
+bool Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::vector<std::string> positional;
     bool onlyPositional = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -469,6 +472,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+Result ParseOptions(const std::vector<std::string>& args, Options& o) {
+    std::string error;
+    const bool parsed = Parse(args, o, error);
+    return ResultOf(parsed, error);
 }
 
 Format ResolveFormat(const Options& o) {

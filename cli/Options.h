@@ -71,8 +71,8 @@ class OptionCursor {
     std::optional<std::string> inline_;
 };
 
-// Parses argv; on a usage error returns false with a message naming the problem.
-bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// Parses argv; a usage error fails with a message naming the problem.
+Result ParseOptions(const std::vector<std::string>& args, Options& out);
 
 // The format to write: --format, else the output file's extension, else text (PNG in batch
 // mode).

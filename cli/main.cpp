@@ -111,9 +111,8 @@ int RunBatchMode(const Options& o, const CipherSetting& cipher) {
 
 int Run(const std::vector<std::string>& args) {
     Options o;
-    std::string error;
-    if (!ParseOptions(args, o, error))
-        return Usage(error);
+    if (const Result parsed = ParseOptions(args, o); !parsed)
+        return Usage(parsed.message);
     if (o.help) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
@@ -135,8 +134,8 @@ int Run(const std::vector<std::string>& args) {
 
     CipherSetting cipher;
     std::optional<std::string> password;
-    if (!ResolvePassword(o.password, o.passwordFile, password, error)) {
-        Error(error);
+    if (const Result resolved = ResolvePassword(o.password, o.passwordFile, password); !resolved) {
+        Error(resolved.message);
         return kExitEncode;
     }
     if (password)
@@ -164,8 +163,10 @@ int Run(const std::vector<std::string>& args) {
         data.assign(o.text->begin(), o.text->end());
     } else {
         bool truncated = false;
-        if (!ReadBounded(o.inputFile.value_or("-"), kMaxDataLength + 1, data, truncated, error)) {
-            Error(error);
+        if (const Result read =
+                ReadBounded(o.inputFile.value_or("-"), kMaxDataLength + 1, data, truncated);
+            !read) {
+            Error(read.message);
             return kExitEncode;
         }
     }

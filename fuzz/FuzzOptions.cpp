@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     if (args.size() > 64)
         return 0;
     Options o;
-    std::string error;
-    if (!ParseOptions(args, o, error)) {
-        Check(!error.empty());
+    if (const tavi::Result parsed = ParseOptions(args, o); !parsed) {
+        Check(!parsed.message.empty());
         return 0;
     }
     Check(o.picture.cellWidth >= 1 && o.picture.cellWidth <= 999 && o.picture.cellHeight >= 1 &&

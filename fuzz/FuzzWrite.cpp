@@ -206,8 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     const std::vector<uint8_t> data(input + k, input + size);
 
     Options probe;
-    std::string error;
-    if (!ParseOptions(args, probe, error) || probe.batch || probe.help || probe.version ||
+    if (!ParseOptions(args, probe) || probe.batch || probe.help || probe.version ||
         probe.password || probe.passwordFile || probe.inputFile)
         return 0;
     // Pictures stay small: a few pixels per cell, printers up to 1200 dots per inch.
@@ -225,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         const std::string path = dir + "/out." + ext;
         withOutput.insert(withOutput.end(), {"-o", path});
         Options o;
-        if (!ParseOptions(withOutput, o, error))
+        if (!ParseOptions(withOutput, o))
             continue;  // the options do not apply to this format
         std::string problems;
         if (!CheckSize(o, problems))

@@ -5,21 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "render/core/Result.h"
+
 namespace tavi {
 
-// Result of a file writer: ok, or the message to show the user (and the system error behind
-// it, when there is one).
-struct WriteStatus {
-    bool ok = true;
-    std::string message;
-    int error = 0;  // errno of the failure, 0 when it has none
-
-    static WriteStatus Ok() { return {}; }
-    static WriteStatus Fail(std::string text, int code = 0) {
-        return {false, std::move(text), code};
-    }
-    explicit operator bool() const { return ok; }
-};
+// The result of a file writer.
+using WriteStatus = Result;
 
 // A file that is either written whole or left as it was.
 //

@@ -20,29 +20,24 @@ void QuietPoppler(const std::string&, void*) {}
 
 }  // namespace
 
-bool RasterizePdf(
+Result RasterizePdf(
     const std::vector<uint8_t>& data, double dotsPerInch,
-    const std::function<void(int32_t page, GreyPicture& picture, const std::string& error)>& page,
-    std::string& error) {
+    const std::function<void(int32_t page, GreyPicture& picture, const std::string& error)>& page) {
     poppler::set_debug_error_function(QuietPoppler, nullptr);
     if (data.empty() || data.size() > size_t(INT32_MAX)) {
-        error = data.empty() ? "the file is empty" : "the PDF file is too large";
-        return false;
+        return Result::Fail(data.empty() ? "the file is empty" : "the PDF file is too large");
     }
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(
         reinterpret_cast<const char*>(data.data()), int(data.size())));
     if (!doc) {
-        error = "not a readable PDF file";
-        return false;
+        return Result::Fail("not a readable PDF file");
     }
     if (doc->is_locked()) {
-        error = "the PDF file is locked by a password";
-        return false;
+        return Result::Fail("the PDF file is locked by a password");
     }
     const int count = doc->pages();
     if (count < 1) {
-        error = "the PDF file has no pages";
-        return false;
+        return Result::Fail("the PDF file has no pages");
     }
     poppler::page_renderer renderer;
     renderer.set_image_format(poppler::image::format_gray8);
@@ -88,7 +83,7 @@ bool RasterizePdf(
         }
         page(i + 1, picture, why);
     }
-    return true;
+    return Result::Ok();
 }
 
 }  // namespace tavi

@@ -14,11 +14,10 @@ namespace tavi {
 
 // Renders every page of the PDF file held in data at dotsPerInch and hands each to page in
 // order (page numbers from 1). A page that cannot be rendered, or would exceed kMaxReadPixels,
-// comes with an empty picture and the reason. Returns false with a message when the file
+// comes with an empty picture and the reason. Fails with a message when the file
 // cannot be opened as a PDF at all (damaged, locked by a password, no pages).
-bool RasterizePdf(
+Result RasterizePdf(
     const std::vector<uint8_t>& data, double dotsPerInch,
-    const std::function<void(int32_t page, GreyPicture& picture, const std::string& error)>& page,
-    std::string& error);
+    const std::function<void(int32_t page, GreyPicture& picture, const std::string& error)>& page);
 
 }  // namespace tavi

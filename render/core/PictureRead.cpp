@@ -469,24 +469,24 @@ PictureFormat SniffPictureFormat(const uint8_t* data, size_t size) {
     return PictureFormat::Unknown;
 }
 
-bool ReadGreyPicture(const uint8_t* data, size_t size, GreyPicture& out, std::string& error) {
+Result ReadGreyPicture(const uint8_t* data, size_t size, GreyPicture& out) {
     out = {};
+    std::string error;
     switch (SniffPictureFormat(data, size)) {
         case PictureFormat::Png:
-            return ReadPng(data, size, out, error);
+            return ReadPng(data, size, out, error) ? Result::Ok() : Result::Fail(error);
         case PictureFormat::Bmp:
-            return ReadBmp(data, size, out, error);
+            return ReadBmp(data, size, out, error) ? Result::Ok() : Result::Fail(error);
         case PictureFormat::Pnm:
-            return ReadPnm(data, size, out, error);
+            return ReadPnm(data, size, out, error) ? Result::Ok() : Result::Fail(error);
         case PictureFormat::Pdf:
-            error = "a PDF file is a page, not a picture: it must be rasterised first";
-            return false;
+            return Result::Fail("a PDF file is a page, not a picture: it must be rasterised first");
         case PictureFormat::Unknown:
             break;
     }
-    error = size == 0 ? "the file is empty"
-                      : "not a picture this program reads (PNG, BMP, PBM, PGM, PPM or PDF)";
-    return false;
+    return Result::Fail(size == 0
+                            ? "the file is empty"
+                            : "not a picture this program reads (PNG, BMP, PBM, PGM, PPM or PDF)");
 }
 
 namespace {
@@ -497,20 +497,17 @@ void Close(int fd) {
 }
 }  // namespace
 
-bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out,
-                   std::string& error) {
+Result ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
     out.clear();
     const bool stdinput = path == "-";
     const int fd = stdinput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
+        return Result::Fail("cannot read " + path + ": " + std::strerror(errno));
     }
     struct stat st {};
     if (!stdinput && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        error = "cannot read " + path + ": " + std::strerror(EISDIR);
-        return false;
+        return Result::Fail("cannot read " + path + ": " + std::strerror(EISDIR));
     }
     std::vector<uint8_t> buffer(size_t(1) << 16);
     size_t got = 0;
@@ -523,8 +520,7 @@ bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
                 buffer.resize(std::min(buffer.size() * 2, limit + 1));
             } catch (const std::bad_alloc&) {
                 Close(fd);
-                error = "cannot read " + path + ": " + kMsgNotEnoughMemory;
-                return false;
+                return Result::Fail("cannot read " + path + ": " + kMsgNotEnoughMemory);
             }
             if (got == buffer.size()) {
                 break;
@@ -537,8 +533,7 @@ bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
             }
             const int e = errno;
             Close(fd);
-            error = "cannot read " + path + ": " + std::strerror(e);
-            return false;
+            return Result::Fail("cannot read " + path + ": " + std::strerror(e));
         }
         if (n == 0) {
             break;
@@ -547,25 +542,23 @@ bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
     }
     Close(fd);
     if (got > limit) {
-        error = path + " is larger than " + std::to_string(limit >> 20) + " MiB";
-        return false;
+        return Result::Fail(path + " is larger than " + std::to_string(limit >> 20) + " MiB");
     }
     buffer.resize(got);
     out = std::move(buffer);
-    return true;
+    return Result::Ok();
 }
 
-bool ReadGreyPictureFile(const std::string& path, GreyPicture& out, std::string& error) {
+Result ReadGreyPictureFile(const std::string& path, GreyPicture& out) {
     out = {};
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, size_t(1) << 30, bytes, error)) {
-        return false;
+    if (Result s = ReadFileBytes(path, size_t(1) << 30, bytes); !s) {
+        return s;
     }
-    if (!ReadGreyPicture(bytes.data(), bytes.size(), out, error)) {
-        error = path + ": " + error;
-        return false;
+    if (Result s = ReadGreyPicture(bytes.data(), bytes.size(), out); !s) {
+        return Result::Fail(path + ": " + s.message);
     }
-    return true;
+    return Result::Ok();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/core/Encsub.h"
+#include "render/core/Result.h"
 
 namespace tavi {
 
@@ -32,17 +33,16 @@ inline constexpr int64_t kMaxReadPixels = int64_t{1} << 26;
 
 // Decodes a PNG, BMP or PBM/PGM/PPM file held in memory into out. Colour becomes grey by its
 // luma (0.299 R + 0.587 G + 0.114 B); transparent pixels lie on white. On failure returns
-// false with a message naming the problem (unknown format, truncated, unsupported variant,
+// the message naming the problem (unknown format, truncated, unsupported variant,
 // too large) and leaves out empty.
-bool ReadGreyPicture(const uint8_t* data, size_t size, GreyPicture& out, std::string& error);
+Result ReadGreyPicture(const uint8_t* data, size_t size, GreyPicture& out);
 
 // The same for a file; the message then names the file's problem (cannot be read, ...).
-bool ReadGreyPictureFile(const std::string& path, GreyPicture& out, std::string& error);
+Result ReadGreyPictureFile(const std::string& path, GreyPicture& out);
 
-// Reads a whole file ("-": standard input) of at most limit bytes; false with "cannot read PATH:
-// reason" or "PATH is larger than ..." otherwise.
-bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out,
-                   std::string& error);
+// Reads a whole file ("-": standard input) of at most limit bytes; fails with "cannot read
+// PATH: reason" or "PATH is larger than ..." otherwise.
+Result ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
 
 // The page as a printer puts it on paper, one pixel per dot: window (in the page's dots) of
 // the page's symbol drawn black on white, pixel (0, 0) being dot (window.L, window.T). The

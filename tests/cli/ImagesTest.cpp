@@ -258,8 +258,8 @@ TEST(CliImages, PdfPagesAreExactToThePrinterDot) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         // The page the options describe, as tavi-encode builds it.
         cli::Options o;
-        std::string error;
-        ASSERT_TRUE(cli::ParseOptions(args, o, error)) << error;
+        const Result parsed = cli::ParseOptions(args, o);
+        ASSERT_TRUE(parsed) << parsed.message;
         EncParameter rec;
         ASSERT_GE(cli::EncodeSymbol(o, reinterpret_cast<const uint8_t*>(o.text->data()),
                                     int32_t(o.text->size()), {}, rec),

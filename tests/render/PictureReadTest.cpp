@@ -54,11 +54,11 @@ class TempDir {
 
 GreyPicture Read(const std::string& bytes, std::string* error = nullptr) {
     GreyPicture out;
-    std::string e;
-    const bool ok =
-        ReadGreyPicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, e);
+    const Result read =
+        ReadGreyPicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+    const bool ok = read.ok;
     if (error != nullptr)
-        *error = ok ? "" : e;
+        *error = read.message;
     EXPECT_EQ(ok, !out.Pixels.empty());
     return out;
 }
@@ -90,8 +90,8 @@ TEST(PictureRead, WhatTheWritersWriteReadsBack) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(fx) + "x" + std::to_string(fy));
             ASSERT_TRUE(write(dir / name, bitmap, fx, fy));
             GreyPicture got;
-            std::string error;
-            ASSERT_TRUE(ReadGreyPictureFile(dir / name, got, error)) << error;
+            const Result read = ReadGreyPictureFile(dir / name, got);
+            ASSERT_TRUE(read) << read.message;
             const GreyPicture want = Expected(bitmap, fx, fy);
             EXPECT_EQ(got.Width, want.Width);
             EXPECT_EQ(got.Height, want.Height);
@@ -218,9 +218,10 @@ TEST(PictureRead, DamagedFilesFailWithAReason) {
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
     GreyPicture p;
-    std::string error;
-    EXPECT_FALSE(ReadGreyPictureFile("/nonexistent/x.png", p, error));
-    EXPECT_NE(error.find("cannot read /nonexistent/x.png"), std::string::npos) << error;
+    const Result read = ReadGreyPictureFile("/nonexistent/x.png", p);
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.message.find("cannot read /nonexistent/x.png"), std::string::npos)
+        << read.message;
 }
 
 TEST(PageRaster, FillsWhatTheBitmapShows) {
