@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/Platform.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 namespace tavi {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/IniFile.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 namespace tavi {
 

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 namespace tavi {
 

@@ -19,7 +19,7 @@
 #include "print/CodeTab.h"
 #include "print/PrintContext.h"
 #include "print/TextTab.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -14,9 +14,9 @@
 
 #include "platform/Convert.h"
 #include "platform/KeyFilter.h"
-#include "print/Preview.h"
-#include "print/PrintSupport.h"
-#include "render/BmpFile.h"
+#include "render/core/BmpFile.h"
+#include "render/core/PrintRecords.h"
+#include "render/qt/QtPainter.h"
 
 namespace tavi {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/KeyFilter.h"
-#include "render/DataText.h"
-#include "render/PictureRead.h"
+#include "render/core/DataText.h"
+#include "render/core/PictureRead.h"
 
 namespace tavi {
 

@@ -20,7 +20,7 @@
 #include "platform/testing/ScriptedPlatform.h"
 #include "platform/testing/UserInput.h"
 #include "print/PrintContext.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 namespace tavi::testing {
 

@@ -14,7 +14,7 @@
 #include "platform/SpinEdit.h"
 #include "platform/testing/ScriptedPlatform.h"
 #include "platform/testing/UserInput.h"
-#include "render/Bmpsave.h"
+#include "render/widgets/Bmpsave.h"
 #include "tests/render/RenderSupport.h"
 
 using namespace tavi;
