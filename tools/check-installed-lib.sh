@@ -50,7 +50,7 @@ import tavicode
 prefix = os.path.realpath(sys.argv[1])
 assert os.path.realpath(tavicode.__file__).startswith(prefix + os.sep), tavicode.__file__
 symbol = tavicode.encode("Lot 4711")
-data, report = tavicode.decode(symbol.matrix)
+data, report = tavicode.decode_matrix(symbol.matrix)
 assert data == b"Lot 4711", data
 print(f"{tavicode.__file__}: {symbol.width} x {symbol.height} cells, read back")
 PY
