@@ -194,21 +194,12 @@ int ToCliOptions(const tavi_write_options& w, tavi_format format, tavi::cli::Opt
 }
 
 int CliFormat(tavi_format format, tavi::cli::Format& f) {
-    switch (format) {
-        case TAVI_PNG:
-            f = tavi::cli::Format::Png;
-            return 0;
-        case TAVI_BMP:
-            f = tavi::cli::Format::Bmp;
-            return 0;
-        case TAVI_SVG:
-            f = tavi::cli::Format::Svg;
-            return 0;
-        case TAVI_PDF:
-            f = tavi::cli::Format::Pdf;
-            return 0;
-    }
-    return Argument("unknown format " + std::to_string(int(format)));
+    using tavi::cli::Format;
+    if (format < TAVI_PNG || format > TAVI_PDF)
+        return Argument("unknown format " + std::to_string(int(format)));
+    static constexpr Format kFormats[] = {Format::Png, Format::Bmp, Format::Svg, Format::Pdf};
+    f = kFormats[format - TAVI_PNG];
+    return 0;
 }
 
 int PrepareWrite(const tavi_symbol* symbol, tavi_format format, const tavi_write_options* options,

@@ -167,6 +167,17 @@ void Write(const Symbol& symbol, const std::string& path, tavi_format format,
         RaiseStatus(status);
 }
 
+std::string PathText(const py::object& path) {
+    // str as UTF-8, bytes as they are
+    return py::module_::import("os").attr("fspath")(path).cast<std::string>();
+}
+
+// Symbol.to_png and Symbol.to_bmp.
+template <tavi_format F>
+void WritePicture(const Symbol& s, const py::object& path, int32_t scale) {
+    Write(s, PathText(path), F, WriteOptions(scale, {}));
+}
+
 py::bytes WriteMemory(const Symbol& symbol, tavi_format format, const tavi_write_options& o) {
     uint8_t* data = nullptr;
     size_t size = 0;
@@ -179,10 +190,6 @@ py::bytes WriteMemory(const Symbol& symbol, tavi_format format, const tavi_write
         RaiseStatus(status);
     std::unique_ptr<uint8_t, void (*)(void*)> owned(data, tavi_free);
     return py::bytes(reinterpret_cast<const char*>(data), size);
-}
-
-std::string PathText(const py::object& path) {
-    return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
 }
 
 py::dict GradeDict(const tavi_grade& g) {
@@ -410,21 +417,11 @@ PYBIND11_MODULE(tavicode, m) {
         .def_property_readonly("stats", &Stats,
                                "The figures of the statistics computation, as tavi-encode "
                                "--stats prints them.")
-        .def(
-            "to_png",
-            [](const Symbol& s, const py::object& path, int32_t scale) {
-                Write(s, PathText(path), TAVI_PNG, WriteOptions(scale, {}));
-            },
-            py::arg("path"), py::arg("scale") = 4,
-            "Writes a 1-bit PNG of scale x scale pixels per cell with a one-cell quiet zone, "
-            "whole or not at all.")
-        .def(
-            "to_bmp",
-            [](const Symbol& s, const py::object& path, int32_t scale) {
-                Write(s, PathText(path), TAVI_BMP, WriteOptions(scale, {}));
-            },
-            py::arg("path"), py::arg("scale") = 4,
-            "Writes an 8-bit BMP of scale x scale pixels per cell with a one-cell quiet zone.")
+        .def("to_png", WritePicture<TAVI_PNG>, py::arg("path"), py::arg("scale") = 4,
+             "Writes a 1-bit PNG of scale x scale pixels per cell with a one-cell quiet zone, "
+             "whole or not at all.")
+        .def("to_bmp", WritePicture<TAVI_BMP>, py::arg("path"), py::arg("scale") = 4,
+             "Writes an 8-bit BMP of scale x scale pixels per cell with a one-cell quiet zone.")
         .def(
             "to_svg",
             [](const Symbol& s, const std::optional<py::object>& path, int32_t scale,
