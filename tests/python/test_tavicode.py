@@ -139,3 +139,11 @@ def test_labels_example(tmp_path):
     made = sorted(p.name for p in (tmp_path / "labels").iterdir())
     assert made == ["L-0001.pdf", "L-0002.pdf"]
     assert all(p.read_bytes().startswith(b"%PDF-") for p in (tmp_path / "labels").iterdir())
+
+
+def test_readme_shows_the_examples_as_they_are():
+    readme = (ROOT / "README.md").read_text(encoding="utf-8")
+    for example in ("examples/c/label.c", "examples/python/first.py", "examples/python/labels.py"):
+        lines = (ROOT / example).read_text(encoding="utf-8").splitlines()
+        indented = "\n".join("    " + line if line.strip() else "" for line in lines)
+        assert indented in readme, f"README.md does not show {example} as it is"
