@@ -131,7 +131,7 @@ int Encode(const void* data, size_t size, const tavi_encode_options& o, tavi_sym
 }
 
 // The writer options as the command line's options, checked.
-int ToCliOptions(const tavi_write_options& w, tavi_format format, tavi::cli::Options& o) {
+int ToCliOptions(const tavi_write_options& w, int format, tavi::cli::Options& o) {
     if (w.scale_x < 1 || w.scale_x > 999 || w.scale_y < 1 || w.scale_y > 999)
         return Argument("scale_x and scale_y must be 1..999 pixels per cell");
     o.cellWidth = w.scale_x;
@@ -193,16 +193,16 @@ int ToCliOptions(const tavi_write_options& w, tavi_format format, tavi::cli::Opt
     return 0;
 }
 
-int CliFormat(tavi_format format, tavi::cli::Format& f) {
+int CliFormat(int format, tavi::cli::Format& f) {
     using tavi::cli::Format;
     if (format < TAVI_PNG || format > TAVI_PDF)
-        return Argument("unknown format " + std::to_string(int(format)));
+        return Argument("unknown format " + std::to_string(format));
     static constexpr Format kFormats[] = {Format::Png, Format::Bmp, Format::Svg, Format::Pdf};
     f = kFormats[format - TAVI_PNG];
     return 0;
 }
 
-int PrepareWrite(const tavi_symbol* symbol, tavi_format format, const tavi_write_options* options,
+int PrepareWrite(const tavi_symbol* symbol, int format, const tavi_write_options* options,
                  tavi::cli::Options& o, tavi::cli::Format& f) {
     if (symbol == nullptr)
         return Argument("no symbol given");
@@ -337,7 +337,7 @@ void tavi_write_options_init(tavi_write_options* options) {
     options->margin_top_mm = options->margin_left_mm = -1;
 }
 
-int tavi_symbol_write(const tavi_symbol* symbol, const char* path, tavi_format format,
+int tavi_symbol_write(const tavi_symbol* symbol, const char* path, int format,
                       const tavi_write_options* options) {
     return Guard([&] {
         tavi::cli::Options o;
@@ -346,9 +346,11 @@ int tavi_symbol_write(const tavi_symbol* symbol, const char* path, tavi_format f
             return s;
         if (path == nullptr || *path == '\0')
             return Argument("no file name given");
+        // "-" is a file of that name here, not standard output.
+        const std::string name = std::strcmp(path, "-") == 0 ? "./-" : path;
         std::string error;
         int systemError = 0;
-        if (!tavi::cli::WriteSymbol(o, f, symbol->record, path, error, &systemError)) {
+        if (!tavi::cli::WriteSymbol(o, f, symbol->record, name, error, &systemError)) {
             // The file could not be written; or the picture is too large; or the page is
             // not one to write (larger than PDF readers take).
             const int status = systemError != 0 || error.rfind("Cannot write", 0) == 0
@@ -361,7 +363,7 @@ int tavi_symbol_write(const tavi_symbol* symbol, const char* path, tavi_format f
     });
 }
 
-int tavi_symbol_write_memory(const tavi_symbol* symbol, tavi_format format,
+int tavi_symbol_write_memory(const tavi_symbol* symbol, int format,
                              const tavi_write_options* options, uint8_t** data, size_t* size) {
     return Guard([&] {
         tavi::cli::Options o;

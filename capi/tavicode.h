@@ -103,6 +103,7 @@ TAVI_API int tavi_symbol_stats(const tavi_symbol* symbol, tavi_stats* stats);
 /* ------------------------------------------------------------------------------------------ */
 /* Writing pictures and pages */
 
+/* Formats (the format argument of the writers). */
 enum tavi_format { TAVI_PNG = 1, TAVI_BMP = 2, TAVI_SVG = 3, TAVI_PDF = 4 };
 
 typedef struct tavi_write_options {
@@ -127,13 +128,14 @@ typedef struct tavi_write_options {
 
 TAVI_API void tavi_write_options_init(tavi_write_options* options);
 
-/* Writes the symbol to path, whole or not at all (a replaced file keeps its permissions);
- * options NULL takes the defaults. Returns 0, or a negative status with tavi_last_error(). */
-TAVI_API int tavi_symbol_write(const tavi_symbol* symbol, const char* path, enum tavi_format format,
+/* Writes the symbol to path ("-" too is a file name), whole or not at all (a replaced file
+ * keeps its permissions); options NULL takes the defaults. Returns 0, or a negative status
+ * with tavi_last_error(). */
+TAVI_API int tavi_symbol_write(const tavi_symbol* symbol, const char* path, int format,
                                const tavi_write_options* options);
 
 /* The same file in memory: *data (free it with tavi_free) of *size bytes. */
-TAVI_API int tavi_symbol_write_memory(const tavi_symbol* symbol, enum tavi_format format,
+TAVI_API int tavi_symbol_write_memory(const tavi_symbol* symbol, int format,
                                       const tavi_write_options* options, uint8_t** data,
                                       size_t* size);
 

@@ -156,8 +156,7 @@ tavi_write_options WriteOptions(int32_t scale, const Physical& p) {
     return o;
 }
 
-void Write(const Symbol& symbol, const std::string& path, tavi_format format,
-           const tavi_write_options& o) {
+void Write(const Symbol& symbol, const std::string& path, int format, const tavi_write_options& o) {
     int status = 0;
     {
         py::gil_scoped_release release;
@@ -173,12 +172,12 @@ std::string PathText(const py::object& path) {
 }
 
 // Symbol.to_png and Symbol.to_bmp.
-template <tavi_format F>
+template <int F>
 void WritePicture(const Symbol& s, const py::object& path, int32_t scale) {
     Write(s, PathText(path), F, WriteOptions(scale, {}));
 }
 
-py::bytes WriteMemory(const Symbol& symbol, tavi_format format, const tavi_write_options& o) {
+py::bytes WriteMemory(const Symbol& symbol, int format, const tavi_write_options& o) {
     uint8_t* data = nullptr;
     size_t size = 0;
     int status = 0;

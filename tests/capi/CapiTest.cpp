@@ -289,7 +289,7 @@ TEST_F(CapiWrite, RefusedAndFailed) {
     Symbol s = Encode("Lot 4711");
     struct Case {
         const char* name;
-        tavi_format format;
+        int format;
         void (*set)(tavi_write_options&);
         const char* message;
     };
@@ -304,7 +304,7 @@ TEST_F(CapiWrite, RefusedAndFailed) {
          [](auto& o) { o.cell_mm_width = o.cell_mm_height = 0.1, o.dpi = 100; },
          "the cell is smaller than one printer dot at 100 dots per inch"},
         {"dots without dpi", TAVI_SVG, [](auto& o) { o.cell_dots = 6; }, "cell_dots needs dpi"},
-        {"unknown format", tavi_format(9), [](auto&) {}, "unknown format 9"},
+        {"unknown format", 9, [](auto&) {}, "unknown format 9"},
     };
     const fs::path path = dir_ / "out";
     for (const Case& c : cases) {
