@@ -276,7 +276,8 @@ py::dict Report(const tavi_decoded* d) {
     return j;
 }
 
-py::object decodeError;  // tavicode.DecodeError
+// tavicode.DecodeError; it lives as long as the process (the interpreter may end first).
+PyObject* decodeError = nullptr;
 
 // (data, report), or DecodeError carrying the report when the symbol cannot be read.
 py::tuple Result(tavi_decoded* raw) {
@@ -289,9 +290,9 @@ py::tuple Result(tavi_decoded* raw) {
     std::unique_ptr<tavi_decoded, DecodedDeleter> d(raw);
     py::dict report = Report(d.get());
     if (tavi_decoded_status(d.get()) != TAVI_DECODED) {
-        py::object e = decodeError(std::string(tavi_decoded_message(d.get())));
+        py::object e = py::handle(decodeError)(std::string(tavi_decoded_message(d.get())));
         e.attr("report") = report;
-        PyErr_SetObject(decodeError.ptr(), e.ptr());
+        PyErr_SetObject(decodeError, e.ptr());
         throw py::error_already_set();
     }
     size_t size = 0;
@@ -327,8 +328,12 @@ Plane TakePlane(const py::object& image, const char* what) {
     if (p.info.ndim != 2 || p.info.itemsize != 1 ||
         (p.info.format != "B" && p.info.format != "b" && p.info.format != "?"))
         throw py::value_error(std::string(what) + " must be a 2-D array of uint8");
-    if (p.info.strides[1] != 1)
-        throw py::value_error(std::string(what) + " must have contiguous rows");
+    // Rows one after another from the top, each of adjacent bytes (numpy.ascontiguousarray
+    // makes any array so).
+    if (p.info.strides[1] != 1 || p.info.strides[0] < p.info.shape[1])
+        throw py::value_error(std::string(what) + " must have contiguous rows, top to bottom");
+    if (p.info.shape[0] > (1 << 30) || p.info.shape[1] > (1 << 30))
+        throw py::value_error(std::string(what) + " is too large");
     p.data = static_cast<const uint8_t*>(p.info.ptr);
     p.height = int(p.info.shape[0]);
     p.width = int(p.info.shape[1]);
@@ -388,12 +393,13 @@ PYBIND11_MODULE(tavicode, m) {
     m.attr("__version__") = TAVICODE_PY_VERSION;
     m.attr("library_version") = std::string(tavi_version());
 
-    decodeError = py::reinterpret_steal<py::object>(
-        PyErr_NewExceptionWithDoc("tavicode.DecodeError",
-                                  "A picture or matrix holds no readable symbol; .report says "
-                                  "what was found.",
-                                  PyExc_ValueError, nullptr));
-    m.attr("DecodeError") = decodeError;
+    decodeError = PyErr_NewExceptionWithDoc("tavicode.DecodeError",
+                                            "A picture or matrix holds no readable symbol; "
+                                            ".report says what was found.",
+                                            PyExc_ValueError, nullptr);
+    if (decodeError == nullptr)
+        throw py::error_already_set();
+    m.attr("DecodeError") = py::handle(decodeError);
 
     py::class_<Symbol, std::shared_ptr<Symbol>>(m, "Symbol", py::buffer_protocol(),
                                                 "An encoded symbol. Made by encode().")

@@ -115,6 +115,8 @@ def test_failures_name_the_problem(tmp_path):
         tavicode.decode(b"not a picture")
     with pytest.raises(ValueError, match="2-D array of uint8"):
         tavicode.decode(np.zeros((4, 4), np.float32))
+    with pytest.raises(ValueError, match="contiguous rows, top to bottom"):
+        tavicode.decode(np.flipud(picture(symbol)))
     with pytest.raises(tavicode.DecodeError) as caught:
         tavicode.decode(np.full((60, 60), 255, np.uint8))
     assert caught.value.report["status"] == 1 and not caught.value.report["decoded"]
