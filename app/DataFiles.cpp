@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "encoder/Geometry.h"
-#include "render/ImageFile.h"
+#include "render/core/ImageFile.h"
 
 namespace tavi {
 

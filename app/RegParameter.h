@@ -1,13 +1,13 @@
 // RegParameter: the persisted print settings, loaded from and saved to the
 // settings file's "Encode" section.
 //
-// The record belongs to render/ (render/Encsub.h). Until that header is on this branch, this
-// file defines it with the same field names, types and defaults; once render/Encsub.h
-// exists, its definition is used and the fallback below drops out.
+// The record belongs to render/ (render/core/PrintRecords.h). Until that header is on this
+// branch, this file defines it with the same field names, types and defaults; once that
+// header exists, its definition is used and the fallback below drops out.
 #pragma once
 
-#if __has_include("render/Encsub.h")
-#include "render/Encsub.h"
+#if __has_include("render/core/PrintRecords.h")
+#include "render/core/PrintRecords.h"
 #else
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "print/PrintContext.h"
-#include "render/PdfRead.h"
-#include "render/PictureRead.h"
+#include "render/core/PdfRead.h"
+#include "render/core/PictureRead.h"
 
 namespace tavi {
 
@@ -70,28 +70,30 @@ TVerifyForm* VerifyImageFile(QWidget* owner, Platform& platform, const QString& 
     {
         BusyCursor busy(platform);
         std::vector<uint8_t> bytes;
-        if (ReadFileBytes(path.toStdString(), size_t(1) << 30, bytes, error)) {
+        const Result loaded = ReadFileBytes(path.toStdString(), size_t(1) << 30, bytes);
+        error = loaded.message;
+        if (loaded) {
             if (SniffPictureFormat(bytes.data(), bytes.size()) == PictureFormat::Pdf) {
                 int32_t pages = 0, shown = 0;
-                const bool opened = RasterizePdf(
-                    bytes, kVerifyPdfDotsPerInch,
-                    [&](int32_t page, GreyPicture& picture, const std::string& why) {
-                        ++pages;
-                        if (result && result->status == decode::kDecoded) {
-                            return;
-                        }
-                        decode::DecodeResult r;
-                        if (why.empty()) {
-                            r = Decode(picture);
-                        } else {
-                            r.message = why;
-                        }
-                        if (!result || r.status == decode::kDecoded) {
-                            result = std::move(r);
-                            shown = page;
-                        }
-                    },
-                    error);
+                const Result opened =
+                    RasterizePdf(bytes, kVerifyPdfDotsPerInch,
+                                 [&](int32_t page, GreyPicture& picture, const std::string& why) {
+                                     ++pages;
+                                     if (result && result->status == decode::kDecoded) {
+                                         return;
+                                     }
+                                     decode::DecodeResult r;
+                                     if (why.empty()) {
+                                         r = Decode(picture);
+                                     } else {
+                                         r.message = why;
+                                     }
+                                     if (!result || r.status == decode::kDecoded) {
+                                         result = std::move(r);
+                                         shown = page;
+                                     }
+                                 });
+                error = opened.message;
                 if (opened) {
                     source += QStringLiteral(", page %1 of %2 at %3 dots per inch")
                                   .arg(shown)
@@ -100,15 +102,14 @@ TVerifyForm* VerifyImageFile(QWidget* owner, Platform& platform, const QString& 
                 }
             } else {
                 GreyPicture picture;
-                std::string own;
-                const bool read =
-                    ReadGreyPicture(bytes.data(), bytes.size(), picture, own) ||
-                    (SniffPictureFormat(bytes.data(), bytes.size()) == PictureFormat::Unknown &&
-                     ReadThroughQt(bytes, picture, error));
+                const Result own = ReadGreyPicture(bytes.data(), bytes.size(), picture);
+                const bool read = own || (SniffPictureFormat(bytes.data(), bytes.size()) ==
+                                              PictureFormat::Unknown &&
+                                          ReadThroughQt(bytes, picture, error));
                 if (read) {
                     result = Decode(picture);
                 } else if (error.empty()) {
-                    error = own;
+                    error = own.message;
                 }
             }
         }

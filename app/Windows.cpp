@@ -3,8 +3,8 @@
 #include "app/Settings.h"
 #include "platform/IniFile.h"
 #include "print/Codeprint.h"
-#include "render/Bmpsave.h"
-#include "render/Codeview.h"
+#include "render/widgets/Bmpsave.h"
+#include "render/widgets/Codeview.h"
 
 namespace tavi {
 

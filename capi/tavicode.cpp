@@ -1,9 +1,10 @@
-// The C interface of the library: handles over the encoder's record, the writers of the
-// command line and the reader. No exception leaves a function of this file.
+// The C interface of the library: handles over the encoder's record, the picture writer and
+// the reader. No exception leaves a function of this file.
 #include "capi/tavicode.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/Images.h"
 #include "decoder/tavi_decoder.h"
 #include "encoder/Sizing.h"
 #include "encoder/tavi_encoder.h"
-#include "render/PictureRead.h"
-#include "render/SvgFile.h"
+#include "render/core/PictureRead.h"
+#include "render/core/SymbolPicture.h"
 
 struct tavi_symbol {
     tavi::EncParameter record;
@@ -130,8 +130,8 @@ int Encode(const void* data, size_t size, const tavi_encode_options& o, tavi_sym
     return status;
 }
 
-// The writer options as the command line's options, checked.
-int ToCliOptions(const tavi_write_options& w, int format, tavi::cli::Options& o) {
+// The writer options as the picture writer's, checked; its messages name these fields.
+int ToPictureOptions(const tavi_write_options& w, int format, tavi::PictureOptions& o) {
     if (w.scale_x < 1 || w.scale_x > 999 || w.scale_y < 1 || w.scale_y > 999)
         return Argument("scale_x and scale_y must be 1..999 pixels per cell");
     o.cellWidth = w.scale_x;
@@ -161,7 +161,7 @@ int ToCliOptions(const tavi_write_options& w, int format, tavi::cli::Options& o)
     if (page && !(w.page_width_mm > 0 && w.page_height_mm > 0 && w.page_width_mm <= 10000 &&
                   w.page_height_mm <= 10000))
         return Argument("page_width_mm and page_height_mm must both be above 0 and at most 10000");
-    const double dpi = w.dpi != 0 ? w.dpi : tavi::cli::kFineDotsPerInch;
+    const double dpi = w.dpi != 0 ? w.dpi : tavi::kFineDotsPerInch;
     if (cellDots && w.cell_dots < 1)
         return Argument("cell_dots is smaller than one printer dot");
     if (cellMm && std::min(w.cell_mm_width, w.cell_mm_height) < 25.4 / dpi * (1 - 1e-9))
@@ -189,28 +189,35 @@ int ToCliOptions(const tavi_write_options& w, int format, tavi::cli::Options& o)
         o.marginLeftMm = w.margin_left_mm;
     }
     if (page)
-        o.page = tavi::cli::PageSize{w.page_width_mm, w.page_height_mm};
+        o.page = tavi::PageSize{w.page_width_mm, w.page_height_mm};
+    o.pageSizeName = "page_width_mm x page_height_mm";
+    o.marginsName = "margin_top_mm, margin_left_mm";
     return 0;
 }
 
-int CliFormat(int format, tavi::cli::Format& f) {
-    using tavi::cli::Format;
-    if (format < TAVI_PNG || format > TAVI_PDF)
-        return Argument("unknown format " + std::to_string(format));
-    static constexpr Format kFormats[] = {Format::Png, Format::Bmp, Format::Svg, Format::Pdf};
-    f = kFormats[format - TAVI_PNG];
-    return 0;
-}
-
+// The picture writer's options for format, or a status with the message.
 int PrepareWrite(const tavi_symbol* symbol, int format, const tavi_write_options* options,
-                 tavi::cli::Options& o, tavi::cli::Format& f) {
+                 tavi::PictureOptions& o) {
+    using tavi::SymbolFormat;
     if (symbol == nullptr)
         return Argument("no symbol given");
+    if (format < TAVI_PNG || format > TAVI_PDF)
+        return Argument("unknown format " + std::to_string(format));
+    static constexpr SymbolFormat kFormats[] = {SymbolFormat::Png, SymbolFormat::Bmp,
+                                                SymbolFormat::Svg, SymbolFormat::Pdf};
+    o.format = kFormats[format - TAVI_PNG];
     tavi_write_options defaults;
     tavi_write_options_init(&defaults);
-    if (int s = CliFormat(format, f))
-        return s;
-    return ToCliOptions(options != nullptr ? *options : defaults, format, o);
+    return ToPictureOptions(options != nullptr ? *options : defaults, format, o);
+}
+
+// The status of a write that failed: the file could not be written; the picture is too large;
+// or the page is not one to write (larger than PDF readers take).
+int WriteFailure(const tavi::WriteStatus& r) {
+    const int status = r.error != 0 || r.message.rfind("Cannot write", 0) == 0 ? TAVI_ERROR_WRITE
+                       : r.message == tavi::kMsgNotEnoughMemory                ? TAVI_ERROR_MEMORY
+                                                                : TAVI_ERROR_ARGUMENT;
+    return Fail(status, r.message);
 }
 
 tavi::decode::DecodeOptions ToDecodeOptions(const tavi_decode_options* options, int& status) {
@@ -340,25 +347,15 @@ void tavi_write_options_init(tavi_write_options* options) {
 int tavi_symbol_write(const tavi_symbol* symbol, const char* path, int format,
                       const tavi_write_options* options) {
     return Guard([&] {
-        tavi::cli::Options o;
-        tavi::cli::Format f{};
-        if (int s = PrepareWrite(symbol, format, options, o, f))
+        tavi::PictureOptions o;
+        if (int s = PrepareWrite(symbol, format, options, o))
             return s;
         if (path == nullptr || *path == '\0')
             return Argument("no file name given");
         // "-" is a file of that name here, not standard output.
         const std::string name = std::strcmp(path, "-") == 0 ? "./-" : path;
-        std::string error;
-        int systemError = 0;
-        if (!tavi::cli::WriteSymbol(o, f, symbol->record, name, error, &systemError)) {
-            // The file could not be written; or the picture is too large; or the page is
-            // not one to write (larger than PDF readers take).
-            const int status = systemError != 0 || error.rfind("Cannot write", 0) == 0
-                                   ? TAVI_ERROR_WRITE
-                               : error == tavi::kMsgNotEnoughMemory ? TAVI_ERROR_MEMORY
-                                                                    : TAVI_ERROR_ARGUMENT;
-            return Fail(status, error);
-        }
+        if (const tavi::WriteStatus r = tavi::WriteSymbolPicture(o, symbol->record, name); !r)
+            return WriteFailure(r);
         return 0;
     });
 }
@@ -366,31 +363,26 @@ int tavi_symbol_write(const tavi_symbol* symbol, const char* path, int format,
 int tavi_symbol_write_memory(const tavi_symbol* symbol, int format,
                              const tavi_write_options* options, uint8_t** data, size_t* size) {
     return Guard([&] {
-        tavi::cli::Options o;
-        tavi::cli::Format f{};
-        if (int s = PrepareWrite(symbol, format, options, o, f))
+        tavi::PictureOptions o;
+        if (int s = PrepareWrite(symbol, format, options, o))
             return s;
         if (data == nullptr || size == nullptr)
             return Argument("no place for the data given");
         *data = nullptr;
         *size = 0;
-        std::string bytes, error;
-        if (f == tavi::cli::Format::Svg) {
-            tavi::cli::VectorPage page;
-            std::vector<std::string> cutOff;
-            if (!tavi::cli::BuildVectorPage(o, symbol->record, page, error) ||
-                !tavi::cli::CheckVectorPage(o, f, page, cutOff, error))
-                return Fail(TAVI_ERROR_ARGUMENT, error);
-            bytes = tavi::SvgDocument(page.geometry, page.frame, o.fontFamily);
-        } else {
-            return Argument("writing this format into memory is not available");
-        }
-        auto* buffer = static_cast<uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
-        if (buffer == nullptr)
+        char* buffer = nullptr;
+        size_t length = 0;
+        std::FILE* stream = open_memstream(&buffer, &length);
+        if (stream == nullptr)
             return Fail(TAVI_ERROR_MEMORY, "not enough memory");
-        std::memcpy(buffer, bytes.data(), bytes.size());
-        *data = buffer;
-        *size = bytes.size();
+        const tavi::WriteStatus r = tavi::WriteSymbolPicture(o, symbol->record, stream);
+        const bool closed = std::fclose(stream) == 0;
+        if (!r || !closed) {
+            std::free(buffer);
+            return r ? Fail(TAVI_ERROR_MEMORY, "not enough memory") : WriteFailure(r);
+        }
+        *data = reinterpret_cast<uint8_t*>(buffer);
+        *size = length;
         return 0;
     });
 }
@@ -460,9 +452,10 @@ tavi_decoded* tavi_decode_picture(const void* data, size_t size,
         if (data == nullptr)
             return Argument("no picture given");
         tavi::GreyPicture picture;
-        std::string error;
-        if (!tavi::ReadGreyPicture(static_cast<const uint8_t*>(data), size, picture, error))
-            return Fail(TAVI_ERROR_READ, error);
+        const tavi::Result read =
+            tavi::ReadGreyPicture(static_cast<const uint8_t*>(data), size, picture);
+        if (!read)
+            return Fail(TAVI_ERROR_READ, read.message);
         return DecodePicture(picture, d, result);
     });
 }
@@ -472,11 +465,10 @@ tavi_decoded* tavi_decode_file(const char* path, const tavi_decode_options* opti
         if (path == nullptr || *path == '\0')
             return Argument("no file name given");
         tavi::GreyPicture picture;
-        std::string error;
         // "-" is a file of that name here, not standard input.
         const std::string name = std::strcmp(path, "-") == 0 ? "./-" : path;
-        if (!tavi::ReadGreyPictureFile(name, picture, error))
-            return Fail(TAVI_ERROR_READ, error);
+        if (const tavi::Result read = tavi::ReadGreyPictureFile(name, picture); !read)
+            return Fail(TAVI_ERROR_READ, read.message);
         return DecodePicture(picture, d, result);
     });
 }

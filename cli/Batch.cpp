@@ -138,6 +138,7 @@ BatchReport RunBatch(const Options& o, Format format, LineReader& input,
         }
     };
 
+    const PictureOptions picture = PictureOptionsOf(o, format);
     const auto work = [&] {
         EncParameter rec;
         std::vector<std::vector<uint8_t>> chunk(kChunk);
@@ -169,10 +170,14 @@ BatchReport RunBatch(const Options& o, Format format, LineReader& input,
                     error = StatusMessage(status);
                 } else {
                     const std::string path = BatchFileName(o.output, lineNumber);
-                    int systemError = 0;
+                    WriteStatus written;
                     error = OutputReplacesInput(o, path);
-                    ok = error.empty() && WriteSymbol(o, format, rec, path, error, &systemError);
-                    if (!ok && StopsTheRun(systemError)) {
+                    if (error.empty()) {
+                        written = WriteSymbolPicture(picture, rec, path);
+                        error = written.message;
+                    }
+                    ok = error.empty() && written;
+                    if (!ok && StopsTheRun(written.error)) {
                         // No later line can do better: one message, and the run ends.
                         if (!stop.exchange(true))
                             report.stopped = "line " + std::to_string(lineNumber) + ": " + error;
@@ -182,7 +187,7 @@ BatchReport RunBatch(const Options& o, Format format, LineReader& input,
                     }
                     if (ok && (status == kStatusNoData || status == kStatusLowCheck))
                         warn(status, lineNumber);
-                    if (ok && UndrawableCharacters(o, format, rec) > 0)
+                    if (ok && UndrawableCharacters(picture, rec) > 0)
                         warn(0, lineNumber);
                 }
                 if (!ok) {

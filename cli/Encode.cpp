@@ -1,6 +1,6 @@
 #include "cli/Encode.h"
 
-#include "render/ImageFile.h"
+#include "render/core/ImageFile.h"
 
 namespace tavi::cli {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/ImageFile.h"
+#include "render/core/ImageFile.h"
 
 namespace tavi::cli {
 
@@ -20,20 +20,18 @@ std::string SystemError(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, bool& truncated,
-                 std::string& error) {
+Result ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                   bool& truncated) {
     const bool stdinput = path == "-";
     const int fd = stdinput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = SystemError("cannot read", path);
-        return false;
+        return Result::Fail(SystemError("cannot read", path));
     }
     struct stat st {};
     if (!stdinput && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         errno = EISDIR;
-        error = SystemError("cannot read", path);
-        return false;
+        return Result::Fail(SystemError("cannot read", path));
     }
     out.assign(limit + 1, 0);
     size_t got = 0;
@@ -42,10 +40,11 @@ bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& ou
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = SystemError("cannot read", stdinput ? std::string("standard input") : path);
+            const std::string message =
+                SystemError("cannot read", stdinput ? std::string("standard input") : path);
             if (!stdinput)
                 ::close(fd);
-            return false;
+            return Result::Fail(message);
         }
         if (n == 0)
             break;
@@ -55,24 +54,14 @@ bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& ou
         ::close(fd);
     truncated = got > limit;
     out.resize(truncated ? limit : got);
-    return true;
+    return Result::Ok();
 }
 
-bool WriteWhole(const std::string& path, const std::string& content, std::string& error,
-                int* systemError) {
-    AtomicFile file;
-    WriteStatus status = file.Open(path);
-    if (status) {
-        std::fwrite(content.data(), 1, content.size(), file.Stream());
-        status = file.Commit();
-    }
-    if (systemError != nullptr)
-        *systemError = status.error;
-    if (!status) {
-        error = status.message;
-        return false;
-    }
-    return true;
+Result WriteWhole(const std::string& path, const std::string& content) {
+    return WriteWholeFile(path, [&](std::FILE* f) {
+        std::fwrite(content.data(), 1, content.size(), f);
+        return Result::Ok();
+    });
 }
 
 }  // namespace tavi::cli

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "render/ImageFile.h"
+#include "render/core/ImageFile.h"
 
 namespace tavi::cli {
 
@@ -115,7 +115,10 @@ std::string BatchFileName(const std::string& pattern, int64_t n) {
     return out;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+namespace {
+
+// The parse itself; false with the message in error.
+bool Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::vector<std::string> positional;
     bool onlyPositional = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -225,7 +228,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--scale must be 1..999 pixels per cell";
                 ok = false;
             }
-            o.cellWidth = o.cellHeight = n;
+            o.picture.cellWidth = o.picture.cellHeight = n;
             o.cellGiven = true;
         } else if (name == "--cell") {
             std::string v;
@@ -238,8 +241,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 ok = false;
             }
             if (ok) {
-                o.cellWidth = int32_t(wh[0]);
-                o.cellHeight = int32_t(wh[1]);
+                o.picture.cellWidth = int32_t(wh[0]);
+                o.picture.cellHeight = int32_t(wh[1]);
                 o.cellGiven = true;
             }
         } else if (name == "--cell-mm") {
@@ -257,8 +260,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 ok = false;
             }
             if (ok) {
-                o.cellMmWidth = wh[0];
-                o.cellMmHeight = wh[1];
+                o.picture.cellMmWidth = wh[0];
+                o.picture.cellMmHeight = wh[1];
             }
         } else if (name == "--cell-dots") {
             std::string v;
@@ -268,7 +271,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--cell-dots needs a number of dots above 0, not '" + v + "'";
                 ok = false;
             }
-            o.cellDots = d;
+            o.picture.cellDots = d;
         } else if (name == "--dpi") {
             std::string v;
             double d = 0;
@@ -277,21 +280,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--dpi needs a resolution of 10..100000 dots per inch, not '" + v + "'";
                 ok = false;
             }
-            o.dpi = d;
+            o.picture.dpi = d;
         } else if (name == "--ink-spread") {
-            ok = number(o.inkSpread);
-            if (ok && (o.inkSpread < 0 || o.inkSpread > 200)) {
+            ok = number(o.picture.inkSpread);
+            if (ok && (o.picture.inkSpread < 0 || o.picture.inkSpread > 200)) {
                 error = "--ink-spread must be 0..200 percent";
                 ok = false;
             }
             o.shapingGiven = true;
         } else if (name == "--round") {
             ok = noValue();
-            o.round = true;
+            o.picture.round = true;
             o.shapingGiven = true;
         } else if (name == "--contiguous") {
             ok = noValue();
-            o.contiguous = true;
+            o.picture.contiguous = true;
             o.shapingGiven = true;
         } else if (name == "--margin-mm") {
             std::string v;
@@ -303,12 +306,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 ok = false;
             }
             if (ok) {
-                o.marginTopMm = tl[0];
-                o.marginLeftMm = tl[1];
+                o.picture.marginTopMm = tl[0];
+                o.picture.marginLeftMm = tl[1];
             }
         } else if (name == "--print-text") {
             ok = noValue();
-            o.printText = true;
+            o.picture.printText = true;
         } else if (name == "--text-mm") {
             std::string v;
             std::vector<double> r;
@@ -319,10 +322,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 ok = false;
             }
             if (ok) {
-                o.textTopMm = r[0];
-                o.textLeftMm = r[1];
-                o.textWidthMm = r[2];
-                o.textHeightMm = r[3];
+                o.picture.textTopMm = r[0];
+                o.picture.textLeftMm = r[1];
+                o.picture.textWidthMm = r[2];
+                o.picture.textHeightMm = r[3];
             }
         } else if (name == "--font") {
             std::string v;
@@ -336,8 +339,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 ok = false;
             }
             if (ok) {
-                o.fontFamily = v.substr(0, comma);
-                o.fontPoints = points;
+                o.picture.fontFamily = v.substr(0, comma);
+                o.picture.fontPoints = points;
             }
         } else if (name == "--page") {
             std::string v;
@@ -347,13 +350,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 c = char(std::tolower(static_cast<unsigned char>(c)));
             std::vector<double> wh;
             if (ok && size == "a4") {
-                o.page = PageSize{210, 297};
+                o.picture.page = PageSize{210, 297};
             } else if (ok && size == "letter") {
-                o.page = PageSize{215.9, 279.4};
+                o.picture.page = PageSize{215.9, 279.4};
             } else if (ok && EndsWith(size, "mm") &&
                        ParseList(size.substr(0, size.size() - 2), 'x', 2, wh) && wh[0] > 0 &&
                        wh[1] > 0 && wh[0] <= 10000 && wh[1] <= 10000) {
-                o.page = PageSize{wh[0], wh[1]};
+                o.picture.page = PageSize{wh[0], wh[1]};
             } else if (ok) {
                 error = "--page needs A4, Letter or WxHmm, not '" + v + "'";
                 ok = false;
@@ -407,41 +410,42 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--password-file - and the data cannot both come from standard input";
         return false;
     }
-    if (o.cellMmWidth && o.cellDots) {
+    if (o.picture.cellMmWidth && o.picture.cellDots) {
         error = "--cell-mm and --cell-dots exclude each other";
         return false;
     }
-    if (o.cellDots && !o.dpi) {
+    if (o.picture.cellDots && !o.picture.dpi) {
         error = "--cell-dots needs --dpi";
         return false;
     }
-    if (o.dpi && !o.cellMmWidth && !o.cellDots) {
+    if (o.picture.dpi && !o.picture.cellMmWidth && !o.picture.cellDots) {
         error = "--dpi goes with --cell-mm or --cell-dots";
         return false;
     }
-    if ((o.cellMmWidth || o.cellDots) && o.cellGiven) {
+    if ((o.picture.cellMmWidth || o.picture.cellDots) && o.cellGiven) {
         error = "--scale and --cell give pixels per cell; they exclude --cell-mm and --cell-dots";
         return false;
     }
     // A cell must cover at least one printer dot, or the page holds no symbol.
-    if (o.cellDots && *o.cellDots < 1) {
-        error = "--cell-dots " + FormatNumber(*o.cellDots) +
+    if (o.picture.cellDots && *o.picture.cellDots < 1) {
+        error = "--cell-dots " + FormatNumber(*o.picture.cellDots) +
                 " is smaller than one printer dot; the smallest cell is 1 dot";
         return false;
     }
-    if (o.cellMmWidth) {
-        const double dpi = o.dpi.value_or(kFineDotsPerInch);
+    if (o.picture.cellMmWidth) {
+        const double dpi = o.picture.dpi.value_or(kFineDotsPerInch);
         const double smallest = 25.4 / dpi;
-        if (std::min(*o.cellMmWidth, *o.cellMmHeight) < smallest * (1 - 1e-9)) {
-            error = "--cell-mm " + FormatNumber(std::min(*o.cellMmWidth, *o.cellMmHeight)) +
+        if (std::min(*o.picture.cellMmWidth, *o.picture.cellMmHeight) < smallest * (1 - 1e-9)) {
+            error = "--cell-mm " +
+                    FormatNumber(std::min(*o.picture.cellMmWidth, *o.picture.cellMmHeight)) +
                     " is smaller than one printer dot; the smallest cell is " +
                     FormatNumber(smallest) + " mm at " + FormatNumber(dpi) + " dots per inch";
             return false;
         }
     }
     const Format f = ResolveFormat(o);
-    const bool physical =
-        o.cellMmWidth || o.cellDots || o.shapingGiven || o.marginTopMm || o.printText || o.page;
+    const bool physical = o.picture.cellMmWidth || o.picture.cellDots || o.shapingGiven ||
+                          o.picture.marginTopMm || o.picture.printText || o.picture.page;
     if (physical && f != Format::Svg && f != Format::Pdf) {
         error =
             "--cell-mm, --cell-dots, --ink-spread, --round, --contiguous, --margin-mm, "
@@ -468,6 +472,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+Result ParseOptions(const std::vector<std::string>& args, Options& o) {
+    std::string error;
+    const bool parsed = Parse(args, o, error);
+    return ResultOf(parsed, error);
 }
 
 Format ResolveFormat(const Options& o) {

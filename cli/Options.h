@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "encoder/Encparam.h"
+#include "render/core/SymbolPicture.h"
 
 namespace tavi::cli {
 
-enum class Format { Txt, Pbm, Bmp, Png, Svg, Pdf };
-
-// --cell-mm without --dpi: dots of 0.01 mm.
-inline constexpr double kFineDotsPerInch = 2540;
-
-// A page size for PDF and SVG: width and height in millimetres.
-struct PageSize {
-    double widthMm = 0;
-    double heightMm = 0;
-};
+// The formats of -o and --format; --cell-mm without --dpi counts dots of 0.01 mm
+// (kFineDotsPerInch).
+using Format = SymbolFormat;
 
 struct Options {
     bool help = false;
@@ -40,31 +34,12 @@ struct Options {
 
     std::string output = "-";
     std::optional<Format> format;
-    // Pixels per cell of the bitmap formats (and of SVG and PDF without a physical size).
-    int32_t cellWidth = 4;
-    int32_t cellHeight = 4;
+    // The picture: pixels per cell of the bitmap formats (and of SVG and PDF without a
+    // physical size), the physical size of SVG and PDF pages.
+    PictureOptions picture;
     bool cellGiven = false;  // --scale or --cell
     bool stats = false;
-
-    // Physical size for SVG and PDF: cell size in millimetres or in dots at a resolution.
-    std::optional<double> cellMmWidth;
-    std::optional<double> cellMmHeight;
-    std::optional<double> cellDots;
-    std::optional<double> dpi;
-    int32_t inkSpread = 100;  // percent, 0..200
-    bool round = false;
-    bool contiguous = false;
-    std::optional<double> marginTopMm;  // default: 10 mm with a physical size, else one cell
-    std::optional<double> marginLeftMm;
-    bool printText = false;
-    double textTopMm = 10;
-    double textLeftMm = 40;
-    double textWidthMm = 100;
-    double textHeightMm = 100;
-    std::string fontFamily = "DejaVu Sans";
-    double fontPoints = 10;
-    std::optional<PageSize> page;
-    bool shapingGiven = false;  // any of the options above
+    bool shapingGiven = false;  // any option that shapes the page of SVG and PDF
 
     // Batch mode: every input line is its own symbol, written to a file named by the output
     // pattern (a run of '#' is the line number, zero-padded to the run's length).
@@ -96,8 +71,8 @@ class OptionCursor {
     std::optional<std::string> inline_;
 };
 
-// Parses argv; on a usage error returns false with a message naming the problem.
-bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// Parses argv; a usage error fails with a message naming the problem.
+Result ParseOptions(const std::vector<std::string>& args, Options& out);
 
 // The format to write: --format, else the output file's extension, else text (PNG in batch
 // mode).

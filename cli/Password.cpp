@@ -7,26 +7,27 @@
 
 namespace tavi::cli {
 
-bool ResolvePassword(const std::optional<std::string>& text, const std::optional<std::string>& file,
-                     std::optional<std::string>& password, std::string& error) {
+Result ResolvePassword(const std::optional<std::string>& text,
+                       const std::optional<std::string>& file,
+                       std::optional<std::string>& password) {
     password.reset();
     if (text) {
         password = *text;
-        return true;
+        return Result::Ok();
     }
     if (!file) {
-        return true;
+        return Result::Ok();
     }
     std::vector<uint8_t> bytes;
     bool truncated = false;
-    if (!ReadBounded(*file, kMaxPasswordFile, bytes, truncated, error)) {
-        return false;
+    if (Result s = ReadBounded(*file, kMaxPasswordFile, bytes, truncated); !s) {
+        return s;
     }
     std::string value(bytes.begin(), bytes.end());
     if (value.find('\0') != std::string::npos) {
         // The cipher ends a password at its first zero byte: the rest would be ignored.
-        error = "the password file " + *file + " holds a zero byte; a password cannot contain one";
-        return false;
+        return Result::Fail("the password file " + *file +
+                            " holds a zero byte; a password cannot contain one");
     }
     if (!value.empty() && value.back() == '\n') {
         value.pop_back();
@@ -35,7 +36,7 @@ bool ResolvePassword(const std::optional<std::string>& text, const std::optional
         value.pop_back();
     }
     password = truncated ? std::string(kMaxPasswordFile + 1, 'x') : value;
-    return true;
+    return Result::Ok();
 }
 
 }  // namespace tavi::cli

@@ -6,8 +6,10 @@
 
 namespace tavi::cli {
 
-bool ParseReaderOptions(const std::vector<std::string>& args, ReaderOptions& o,
-                        std::string& error) {
+namespace {
+
+// The parse itself; false with the message in error.
+bool Parse(const std::vector<std::string>& args, ReaderOptions& o, std::string& error) {
     bool onlyImages = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -104,6 +106,14 @@ bool ParseReaderOptions(const std::vector<std::string>& args, ReaderOptions& o,
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+Result ParseReaderOptions(const std::vector<std::string>& args, ReaderOptions& o) {
+    std::string error;
+    const bool parsed = Parse(args, o, error);
+    return ResultOf(parsed, error);
 }
 
 const char* ReaderUsageText() {

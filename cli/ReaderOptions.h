@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "render/core/Result.h"
+
 namespace tavi::cli {
 
 struct ReaderOptions {
@@ -23,9 +25,8 @@ struct ReaderOptions {
     double dpi = 600;                 // PDF pages are rasterised at this resolution
 };
 
-// Parses argv; on a usage error returns false with a message naming the problem.
-bool ParseReaderOptions(const std::vector<std::string>& args, ReaderOptions& out,
-                        std::string& error);
+// Parses argv; a usage error fails with a message naming the problem.
+Result ParseReaderOptions(const std::vector<std::string>& args, ReaderOptions& out);
 
 const char* ReaderUsageText();
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "render/DataText.h"
+#include "render/core/DataText.h"
 
 namespace tavi::cli {
 

@@ -11,8 +11,8 @@
 #include "cli/Report.h"
 #include "decoder/tavi_decoder.h"
 #include "encoder/tavi_encoder.h"
-#include "render/PdfRead.h"
-#include "render/PictureRead.h"
+#include "render/core/PdfRead.h"
+#include "render/core/PictureRead.h"
 
 namespace {
 
@@ -44,31 +44,28 @@ class Reader {
     void ReadFile(const std::string& path) {
         const std::string shown = path == "-" ? "standard input" : path;
         std::vector<uint8_t> bytes;
-        std::string error;
-        if (!ReadFileBytes(path, kMaxFileBytes, bytes, error)) {
-            Unreadable(error);
+        if (const Result read = ReadFileBytes(path, kMaxFileBytes, bytes); !read) {
+            Unreadable(read.message);
             return;
         }
         if (SniffPictureFormat(bytes.data(), bytes.size()) == PictureFormat::Pdf) {
-            const bool opened = RasterizePdf(
-                bytes, o_.dpi,
-                [&](int32_t page, GreyPicture& picture, const std::string& why) {
+            const Result opened = RasterizePdf(
+                bytes, o_.dpi, [&](int32_t page, GreyPicture& picture, const std::string& why) {
                     const std::string name = shown + " page " + std::to_string(page);
                     if (!why.empty()) {
                         Unreadable(name + ": " + why);
                     } else {
                         Decode(shown, page, name, picture);
                     }
-                },
-                error);
+                });
             if (!opened) {
-                Unreadable(shown + ": " + error);
+                Unreadable(shown + ": " + opened.message);
             }
             return;
         }
         GreyPicture picture;
-        if (!ReadGreyPicture(bytes.data(), bytes.size(), picture, error)) {
-            Unreadable(shown + ": " + error);
+        if (const Result read = ReadGreyPicture(bytes.data(), bytes.size(), picture); !read) {
+            Unreadable(shown + ": " + read.message);
             return;
         }
         bytes = {};
@@ -127,9 +124,9 @@ class Reader {
                  " holds one result; put # in the name for several");
             return;
         }
-        std::string error;
-        if (!WriteWhole(path, std::string(data.begin(), data.end()), error)) {
-            Fail(name + ": " + error);
+        if (const Result written = WriteWhole(path, std::string(data.begin(), data.end()));
+            !written) {
+            Fail(name + ": " + written.message);
             return;
         }
         ++written_;
@@ -144,9 +141,8 @@ class Reader {
 
 int Run(const std::vector<std::string>& args) {
     ReaderOptions o;
-    std::string error;
-    if (!ParseReaderOptions(args, o, error)) {
-        return Usage(error);
+    if (const Result parsed = ParseReaderOptions(args, o); !parsed) {
+        return Usage(parsed.message);
     }
     if (o.help) {
         std::fputs(ReaderUsageText(), stdout);
@@ -158,8 +154,9 @@ int Run(const std::vector<std::string>& args) {
     }
     decode::DecodeOptions options;
     options.cl = o.cl;
-    if (!ResolvePassword(o.password, o.passwordFile, options.password, error)) {
-        return Usage(error);
+    if (const Result resolved = ResolvePassword(o.password, o.passwordFile, options.password);
+        !resolved) {
+        return Usage(resolved.message);
     }
     if (options.password && options.password->size() > size_t(kMaxPasswordLength)) {
         return Usage("the password is longer than " + std::to_string(kMaxPasswordLength) +

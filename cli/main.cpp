@@ -15,10 +15,9 @@
 #include "cli/FileIo.h"
 #include "cli/Images.h"
 #include "cli/Options.h"
-#include "cli/Output.h"
 #include "cli/Password.h"
 #include "encoder/tavi_encoder.h"
-#include "render/ImageFile.h"
+#include "render/core/ImageFile.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ constexpr uint64_t kBatchInputLimit = uint64_t(1) << 30;
 
 int RunBatchMode(const Options& o, const CipherSetting& cipher) {
     const Format format = ResolveFormat(o);
-    if (const std::string w = FontWarning(o, format); !w.empty())
+    if (const std::string w = FontWarning(PictureOptionsOf(o, format)); !w.empty())
         Error(w);
     const std::string path = o.inputFile.value_or("-");
     int fd = -1;
@@ -112,9 +111,8 @@ int RunBatchMode(const Options& o, const CipherSetting& cipher) {
 
 int Run(const std::vector<std::string>& args) {
     Options o;
-    std::string error;
-    if (!ParseOptions(args, o, error))
-        return Usage(error);
+    if (const Result parsed = ParseOptions(args, o); !parsed)
+        return Usage(parsed.message);
     if (o.help) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
@@ -136,8 +134,8 @@ int Run(const std::vector<std::string>& args) {
 
     CipherSetting cipher;
     std::optional<std::string> password;
-    if (!ResolvePassword(o.password, o.passwordFile, password, error)) {
-        Error(error);
+    if (const Result resolved = ResolvePassword(o.password, o.passwordFile, password); !resolved) {
+        Error(resolved.message);
         return kExitEncode;
     }
     if (password)
@@ -165,8 +163,10 @@ int Run(const std::vector<std::string>& args) {
         data.assign(o.text->begin(), o.text->end());
     } else {
         bool truncated = false;
-        if (!ReadBounded(o.inputFile.value_or("-"), kMaxDataLength + 1, data, truncated, error)) {
-            Error(error);
+        if (const Result read =
+                ReadBounded(o.inputFile.value_or("-"), kMaxDataLength + 1, data, truncated);
+            !read) {
+            Error(read.message);
             return kExitEncode;
         }
     }
@@ -183,26 +183,27 @@ int Run(const std::vector<std::string>& args) {
     if (status == kStatusNoData || (status == kStatusLowCheck && WarnLowCheck(o))) {
         Error("warning: " + StatusWarning(status));
     }
-    if (const std::string w = FontWarning(o, format); !w.empty())
+    const PictureOptions picture = PictureOptionsOf(o, format);
+    if (const std::string w = FontWarning(picture); !w.empty())
         Error(w);
-    if (const size_t n = UndrawableCharacters(o, format, rec); n > 0) {
+    if (const size_t n = UndrawableCharacters(picture, rec); n > 0) {
         Error("warning: " + std::to_string(n) +
               " characters of the text cannot be carried by the page and are drawn as U+FFFD");
     }
     if (format == Format::Svg || format == Format::Pdf) {
         VectorPage page;
         std::vector<std::string> warnings;
-        if (!BuildVectorPage(o, rec, page, error)) {
-            Error(error);
+        if (const WriteStatus built = BuildVectorPage(picture, rec, page); !built) {
+            Error(built.message);
             return kExitEncode;
         }
-        if (!CheckVectorPage(o, format, page, warnings, error))
-            return Usage(error);
+        if (const WriteStatus checked = CheckVectorPage(picture, page, warnings); !checked)
+            return Usage(checked.message);
         for (const std::string& w : warnings)
             Error(w);
     }
-    if (!WriteSymbol(o, format, rec, o.output, error)) {
-        Error(error);
+    if (const WriteStatus written = WriteSymbolPicture(picture, rec, o.output); !written) {
+        Error(written.message);
         return kExitEncode;
     }
     return kExitOk;

@@ -29,26 +29,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     if (args.size() > 64)
         return 0;
     Options o;
-    std::string error;
-    if (!ParseOptions(args, o, error)) {
-        Check(!error.empty());
+    if (const tavi::Result parsed = ParseOptions(args, o); !parsed) {
+        Check(!parsed.message.empty());
         return 0;
     }
-    Check(o.cellWidth >= 1 && o.cellWidth <= 999 && o.cellHeight >= 1 && o.cellHeight <= 999);
-    Check(o.inkSpread >= 0 && o.inkSpread <= 200);
+    Check(o.picture.cellWidth >= 1 && o.picture.cellWidth <= 999 && o.picture.cellHeight >= 1 &&
+          o.picture.cellHeight <= 999);
+    Check(o.picture.inkSpread >= 0 && o.picture.inkSpread <= 200);
     Check(o.jobs >= 0 && o.jobs <= 256);
     Check(o.xCells.has_value() == o.yCells.has_value());
     Check(o.output != "/dev/stdout");
-    if (o.cellMmWidth) {
+    if (o.picture.cellMmWidth) {
         // A cell covers at least one printer dot.
-        const double dotsPerMm = o.dpi.value_or(kFineDotsPerInch) / 25.4;
-        Check(*o.cellMmWidth * dotsPerMm >= 1 - 1e-6 && *o.cellMmHeight * dotsPerMm >= 1 - 1e-6);
+        const double dotsPerMm = o.picture.dpi.value_or(tavi::kFineDotsPerInch) / 25.4;
+        Check(*o.picture.cellMmWidth * dotsPerMm >= 1 - 1e-6 &&
+              *o.picture.cellMmHeight * dotsPerMm >= 1 - 1e-6);
     }
-    if (o.cellDots)
-        Check(*o.cellDots >= 1 && o.dpi.has_value());
-    Check(std::isfinite(o.fontPoints) && o.fontPoints >= 1 && o.fontPoints <= 999);
-    if (o.page)
-        Check(o.page->widthMm > 0 && o.page->heightMm > 0);
+    if (o.picture.cellDots)
+        Check(*o.picture.cellDots >= 1 && o.picture.dpi.has_value());
+    Check(std::isfinite(o.picture.fontPoints) && o.picture.fontPoints >= 1 &&
+          o.picture.fontPoints <= 999);
+    if (o.picture.page)
+        Check(o.picture.page->widthMm > 0 && o.picture.page->heightMm > 0);
     if (o.passwordFile && *o.passwordFile == "-")
         Check(o.text || o.inputFile.value_or("-") != "-");
     if (o.batch) {

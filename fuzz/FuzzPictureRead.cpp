@@ -6,18 +6,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "render/PictureRead.h"
+#include "render/core/PictureRead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavi::GreyPicture picture;
-    std::string error;
-    if (tavi::ReadGreyPicture(data, size, picture, error)) {
+    const tavi::Result read = tavi::ReadGreyPicture(data, size, picture);
+    if (read) {
         if (picture.Width < 1 || picture.Height < 1 ||
             int64_t(picture.Width) * picture.Height > tavi::kMaxReadPixels ||
             picture.Pixels.size() != size_t(picture.Width) * size_t(picture.Height)) {
             std::abort();
         }
-    } else if (error.empty() || !picture.Pixels.empty()) {
+    } else if (read.message.empty() || !picture.Pixels.empty()) {
         std::abort();
     }
     return 0;

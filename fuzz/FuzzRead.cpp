@@ -87,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     const size_t limit = size > 1 ? input[1] * 37u : 0;
     std::vector<uint8_t> got;
     bool truncated = false;
-    std::string error;
-    Check(cli::ReadBounded(path, limit, got, truncated, error));
+    Check(cli::ReadBounded(path, limit, got, truncated).ok);
     Check(truncated == (bytes.size() > limit));
     Check(got.size() == std::min(limit, bytes.size()) &&
           std::equal(got.begin(), got.end(), bytes.begin()));

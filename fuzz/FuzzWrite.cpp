@@ -148,8 +148,8 @@ void CheckFile(Format f, const std::string& path, const EncParameter& rec, const
             std::string magic;
             int64_t pw = 0, ph = 0;
             in >> magic >> pw >> ph;
-            Check(magic == "P1" && pw == int64_t(w + 2) * o.cellWidth &&
-                  ph == int64_t(h + 2) * o.cellHeight);
+            Check(magic == "P1" && pw == int64_t(w + 2) * o.picture.cellWidth &&
+                  ph == int64_t(h + 2) * o.picture.cellHeight);
             int64_t digits = 0;
             for (char c : b.substr(size_t(in.tellg())))
                 digits += c == '0' || c == '1';
@@ -158,15 +158,15 @@ void CheckFile(Format f, const std::string& path, const EncParameter& rec, const
         }
         case Format::Bmp:
             Check(b.size() > 54 && b[0] == 'B' && b[1] == 'M' && U32(b, 2) == b.size() &&
-                  U32(b, 18) == uint32_t((w + 2) * o.cellWidth) &&
-                  U32(b, 22) == uint32_t((h + 2) * o.cellHeight));
+                  U32(b, 18) == uint32_t((w + 2) * o.picture.cellWidth) &&
+                  U32(b, 22) == uint32_t((h + 2) * o.picture.cellHeight));
             break;
         case Format::Png: {
             png_image image{};
             image.version = PNG_IMAGE_VERSION;
             Check(png_image_begin_read_from_memory(&image, b.data(), b.size()) != 0);
-            Check(image.width == uint32_t((w + 2) * o.cellWidth) &&
-                  image.height == uint32_t((h + 2) * o.cellHeight));
+            Check(image.width == uint32_t((w + 2) * o.picture.cellWidth) &&
+                  image.height == uint32_t((h + 2) * o.picture.cellHeight));
             png_image_free(&image);
             break;
         }
@@ -206,13 +206,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     const std::vector<uint8_t> data(input + k, input + size);
 
     Options probe;
-    std::string error;
-    if (!ParseOptions(args, probe, error) || probe.batch || probe.help || probe.version ||
+    if (!ParseOptions(args, probe) || probe.batch || probe.help || probe.version ||
         probe.password || probe.passwordFile || probe.inputFile)
         return 0;
     // Pictures stay small: a few pixels per cell, printers up to 1200 dots per inch.
-    if (probe.cellWidth > 12 || probe.cellHeight > 12 || probe.dpi.value_or(0) > 1200 ||
-        probe.cellMmWidth.value_or(0) > 3 || probe.cellMmHeight.value_or(0) > 3)
+    if (probe.picture.cellWidth > 12 || probe.picture.cellHeight > 12 ||
+        probe.picture.dpi.value_or(0) > 1200 || probe.picture.cellMmWidth.value_or(0) > 3 ||
+        probe.picture.cellMmHeight.value_or(0) > 3)
         return 0;
 
     // Every format the options allow (only the one --format names, when given).
@@ -224,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         const std::string path = dir + "/out." + ext;
         withOutput.insert(withOutput.end(), {"-o", path});
         Options o;
-        if (!ParseOptions(withOutput, o, error))
+        if (!ParseOptions(withOutput, o))
             continue;  // the options do not apply to this format
         std::string problems;
         if (!CheckSize(o, problems))
@@ -240,10 +240,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
             return 0;
         const Format f = ResolveFormat(o);
         std::filesystem::remove(path);
-        if (WriteSymbol(o, f, rec, path, error))
+        if (const WriteStatus written = WriteSymbolPicture(PictureOptionsOf(o, f), rec, path))
             CheckFile(f, path, rec, o);
         else
-            Check(!error.empty() && !std::filesystem::exists(path));
+            Check(!written.message.empty() && !std::filesystem::exists(path));
         std::filesystem::remove(path);
     }
     return 0;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/Convert.h"
-#include "render/ImageFile.h"
+#include "render/core/ImageFile.h"
 
 namespace tavi {
 

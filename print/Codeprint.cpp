@@ -16,10 +16,12 @@
 #include <cmath>
 
 #include "platform/Convert.h"
+#include "platform/KeyFilter.h"
 #include "platform/SpinEdit.h"
 #include "print/Preview.h"
 #include "print/PrintJob.h"
-#include "print/PrintSupport.h"
+#include "render/core/PrintMeasures.h"
+#include "render/core/PrintRecords.h"
 
 namespace tavi {
 
@@ -31,14 +33,6 @@ constexpr const char* kFormFontFace =
 
 // Used when the printer reports no printable size: 600 dots per inch.
 constexpr double kFallbackDotsPerMm = 600.0 / 25.4;
-
-// Page records never hold more dots than this (about 21 metres at 1200 dpi), so that nothing
-// computed from them on any page leaves the 32-bit range.
-constexpr int32_t kMaxPageDots = 1000000;
-
-int32_t LimitDots(int32_t dots) {
-    return std::clamp(dots, -kMaxPageDots, kMaxPageDots);
-}
 
 // A whole number that "%3d" can show.
 bool IsWhole(double v) {
@@ -505,33 +499,39 @@ void TCodePrintForm::RefreshPrinterFields() {
 void TCodePrintForm::BuildPrintParameters() {
     ReadPrinterMetrics();
     auto value = [](const QLineEdit* e) { return LenientReal(e->text()); };
-    auto round = [](double x) { return LimitDots(RoundHalfAway(x)); };
-    double cw = 0;
-    double ch = 0;
-    if (context_.cellSizeByDots) {
-        code_.SymbolWidth = LimitDots(TruncateToInt(value(CodeDotWidthEdit)));
-        code_.SymbolHeight = LimitDots(TruncateToInt(value(CodeDotHeightEdit)));
-        cw = value(CellDotWidthEdit);
-        ch = value(CellDotHeightEdit);
+    PrintMeasures m;
+    m.cellSizeByDots = context_.cellSizeByDots;
+    if (m.cellSizeByDots) {
+        m.cellWidth = value(CellDotWidthEdit);
+        m.cellHeight = value(CellDotHeightEdit);
+        // The symbol's dots as the field shows them, whole.
+        m.symbolWidth = TruncateToInt(value(CodeDotWidthEdit));
+        m.symbolHeight = TruncateToInt(value(CodeDotHeightEdit));
     } else {
-        code_.SymbolWidth = round(value(CodeWidthEdit) * dotsPerMmX_);
-        code_.SymbolHeight = round(value(CodeHeightEdit) * dotsPerMmY_);
-        cw = value(CellWidthEdit) * dotsPerMmX_;
-        ch = value(CellHeightEdit) * dotsPerMmY_;
+        m.cellWidth = value(CellWidthEdit);
+        m.cellHeight = value(CellHeightEdit);
+        m.symbolWidth = value(CodeWidthEdit);
+        m.symbolHeight = value(CodeHeightEdit);
     }
-    const double q = (100.0 - LenientReal(InkSpreadEdit->text())) * 0.5;
-    code_.SpreadX = round(cw * q * 0.01);
-    code_.SpreadY = round(ch * q * 0.01);
-    code_.MarginTop = round(value(MargineTopEdit) * dotsPerMmY_);
-    code_.MarginLeft = round(value(MargineLeftEdit) * dotsPerMmX_);
-    code_.Contiguous = ContCellCBox->isChecked() ? 1 : 0;
-    code_.Shape = CellShapeCBox->isChecked() ? kShapeRectangle : 0;
-
-    text_.PrintFlag = PrintTextCBox->isChecked() ? 1 : 0;
-    text_.MarginTop = round(value(TextMargineTopEdit) * dotsPerMmY_);
-    text_.MarginLeft = round(value(TextMargineLeftEdit) * dotsPerMmX_);
-    text_.AreaWidth = round(value(TextAreaWidthEdit) * dotsPerMmX_);
-    text_.AreaHeight = round(value(TextAreaHeightEdit) * dotsPerMmY_);
+    m.marginTopMm = value(MargineTopEdit);
+    m.marginLeftMm = value(MargineLeftEdit);
+    m.inkSpread = LenientReal(InkSpreadEdit->text());
+    m.contiguous = ContCellCBox->isChecked();
+    m.round = !CellShapeCBox->isChecked();
+    m.printText = PrintTextCBox->isChecked();
+    m.textTopMm = value(TextMargineTopEdit);
+    m.textLeftMm = value(TextMargineLeftEdit);
+    m.textWidthMm = value(TextAreaWidthEdit);
+    m.textHeightMm = value(TextAreaHeightEdit);
+    const PrintRecords records = MakePrintRecords(m, dotsPerMmX_, dotsPerMmY_);
+    // The printable area read above stays.
+    const CodePrintParameter area = code_;
+    code_ = records.code;
+    code_.PrintableWidthMm = area.PrintableWidthMm;
+    code_.PrintableHeightMm = area.PrintableHeightMm;
+    code_.PrintableWidthDots = area.PrintableWidthDots;
+    code_.PrintableHeightDots = area.PrintableHeightDots;
+    text_ = records.text;
 }
 
 std::optional<RegParameter> TCodePrintForm::CheckPrintFields() {

@@ -18,7 +18,7 @@
 
 #include "encoder/Encparam.h"
 #include "print/PrintContext.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 class QCheckBox;
 class QGroupBox;

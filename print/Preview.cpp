@@ -21,60 +21,14 @@
 
 #include "platform/Convert.h"
 #include "platform/Icons.h"
+#include "platform/KeyFilter.h"
 #include "print/Previewsave.h"
 #include "print/PrintJob.h"
-#include "print/PrintSupport.h"
 #include "print/Verify.h"
-#include "render/QtPainter.h"
+#include "render/core/PrintRecords.h"
+#include "render/qt/QtPainter.h"
 
 namespace tavi {
-
-double ZoomScale(int32_t zoom) {
-    if (zoom > 0) {
-        return zoom;
-    }
-    if (zoom == 0) {
-        return 1.0;
-    }
-    return 1.0 / std::abs(double(zoom));
-}
-
-namespace {
-
-// Whether every distance of the page, scaled, stays far inside the 32-bit range of the
-// drawing's coordinates.
-bool ScaledPageFits(const CodePrintParameter& code, const TextPrintParameter& text, double fx,
-                    double fy) {
-    constexpr double kLimit = double(1 << 29);
-    auto fits = [](double dots, double f) { return std::fabs(dots * f) < kLimit; };
-    return fits(code.MarginLeft, fx) && fits(code.SymbolWidth, fx) && fits(code.SpreadX, fx) &&
-           fits(double(code.MarginLeft) + code.SymbolWidth, fx) && fits(code.MarginTop, fy) &&
-           fits(code.SymbolHeight, fy) && fits(code.SpreadY, fy) &&
-           fits(double(code.MarginTop) + code.SymbolHeight, fy) &&
-           fits(double(text.MarginLeft) + text.AreaWidth, fx) && fits(text.MarginLeft, fx) &&
-           fits(double(text.MarginTop) + text.AreaHeight, fy) && fits(text.MarginTop, fy);
-}
-
-}  // namespace
-
-QImage DrawPageImage(const EncParameter& record, const CodePrintParameter& code,
-                     const TextPrintParameter& text, const QFont& font, int64_t width,
-                     int64_t height, double fx, double fy) {
-    if (!ImageSizeFits(width, height) || !ScaledPageFits(code, text, fx, fy)) {
-        return {};
-    }
-    try {
-        QImage image(int(width), int(height), QImage::Format_Grayscale8);
-        if (image.isNull()) {
-            return {};
-        }
-        image.fill(255);
-        DrawSymbolScaled(record, code, text, font, image, fx, fy);
-        return image;
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 

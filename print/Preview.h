@@ -13,8 +13,8 @@
 
 #include "encoder/Encparam.h"
 #include "print/PrintContext.h"
-#include "render/Encsub.h"
-#include "render/QtPainter.h"
+#include "render/core/Encsub.h"
+#include "render/qt/QtPainter.h"
 
 class QAction;
 class QLabel;
@@ -25,16 +25,6 @@ class QToolBar;
 class QToolButton;
 
 namespace tavi {
-
-// The scale of a zoom step: n for n > 0, 1 for 0, 1/|n| for n < 0.
-double ZoomScale(int32_t zoom);
-
-// The page drawn into a new white 8-bit grey bitmap of width x height pixels, every
-// horizontal distance in dots times fx and every vertical one times fy. A null image when the
-// bitmap cannot be allocated, or when a scaled distance would be beyond any bitmap.
-QImage DrawPageImage(const EncParameter& record, const CodePrintParameter& code,
-                     const TextPrintParameter& text, const QFont& font, int64_t width,
-                     int64_t height, double fx, double fy);
 
 // Shows the page at one zoom step: a white page of the page image's size on which only the
 // part that is exposed is painted, from the page geometry, whenever it is exposed. The whole

@@ -13,9 +13,10 @@
 #include <new>
 
 #include "platform/Convert.h"
-#include "print/Preview.h"
-#include "print/PrintSupport.h"
-#include "render/BmpFile.h"
+#include "platform/KeyFilter.h"
+#include "render/core/BmpFile.h"
+#include "render/core/PrintRecords.h"
+#include "render/qt/QtPainter.h"
 
 namespace tavi {
 

@@ -9,7 +9,7 @@
 
 #include "encoder/Encparam.h"
 #include "print/PrintContext.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 class QLineEdit;
 class QPushButton;

@@ -6,13 +6,27 @@
 #include <QFont>
 #include <QString>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
 #include "platform/Platform.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 namespace tavi {
+
+// The scale of a preview zoom step: n for n > 0, 1 for 0, 1/|n| for n < 0.
+inline double ZoomScale(int32_t zoom) {
+    if (zoom > 0) {
+        return zoom;
+    }
+    if (zoom == 0) {
+        return 1.0;
+    }
+    return 1.0 / std::abs(double(zoom));
+}
 
 struct PrintContext {
     Platform& platform;

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "print/PrintContext.h"
-#include "render/QtPainter.h"
+#include "render/qt/QtPainter.h"
 
 namespace tavi {
 

@@ -7,7 +7,7 @@
 
 #include "encoder/Encparam.h"
 #include "platform/Platform.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 class QWidget;
 

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "render/DataText.h"
-#include "render/PictureRead.h"
+#include "render/core/DataText.h"
+#include "render/core/PictureRead.h"
 
 namespace tavi {
 

@@ -10,7 +10,7 @@
 #include "decoder/tavi_decoder.h"
 #include "encoder/Encparam.h"
 #include "platform/Platform.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,6 +1,6 @@
 """Tavi Code symbols: encode data, write PNG, BMP, SVG and PDF, and read symbols back."""
 import os
-from typing import Any, Optional, Sequence, Tuple, Union
+from typing import Any, Optional, Tuple, Union, overload
 
 __version__: str
 library_version: str
@@ -25,8 +25,14 @@ class Symbol:
     @property
     def stats(self) -> dict[str, Union[int, float]]: ...
     def __buffer__(self, flags: int) -> memoryview: ...
+    @overload
     def to_png(self, path: _Path, scale: int = 4) -> None: ...
+    @overload
+    def to_png(self, path: None = None, scale: int = 4) -> bytes: ...
+    @overload
     def to_bmp(self, path: _Path, scale: int = 4) -> None: ...
+    @overload
+    def to_bmp(self, path: None = None, scale: int = 4) -> bytes: ...
     def to_svg(
         self,
         path: Optional[_Path] = None,
@@ -43,7 +49,7 @@ class Symbol:
     ) -> Optional[str]: ...
     def to_pdf(
         self,
-        path: _Path,
+        path: Optional[_Path] = None,
         *,
         cell_mm: Union[None, float, _Pair] = None,
         cell_dots: Optional[float] = None,
@@ -54,7 +60,7 @@ class Symbol:
         margin_mm: Optional[_Pair] = None,
         page_mm: Optional[_Pair] = None,
         scale: int = 4,
-    ) -> None: ...
+    ) -> Optional[bytes]: ...
 
 def encode(
     data: Union[bytes, str],

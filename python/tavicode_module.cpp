@@ -171,12 +171,6 @@ std::string PathText(const py::object& path) {
     return py::module_::import("os").attr("fspath")(path).cast<std::string>();
 }
 
-// Symbol.to_png and Symbol.to_bmp.
-template <int F>
-void WritePicture(const Symbol& s, const py::object& path, int32_t scale) {
-    Write(s, PathText(path), F, WriteOptions(scale, {}));
-}
-
 py::bytes WriteMemory(const Symbol& symbol, int format, const tavi_write_options& o) {
     uint8_t* data = nullptr;
     size_t size = 0;
@@ -189,6 +183,22 @@ py::bytes WriteMemory(const Symbol& symbol, int format, const tavi_write_options
         RaiseStatus(status);
     std::unique_ptr<uint8_t, void (*)(void*)> owned(data, tavi_free);
     return py::bytes(reinterpret_cast<const char*>(data), size);
+}
+
+// The file at path, or its bytes when path is None.
+py::object WriteTo(const Symbol& s, const std::optional<py::object>& path, int format,
+                   const tavi_write_options& o) {
+    if (path && !path->is_none()) {
+        Write(s, PathText(*path), format, o);
+        return py::none();
+    }
+    return WriteMemory(s, format, o);
+}
+
+// Symbol.to_png and Symbol.to_bmp.
+template <int F>
+py::object WritePicture(const Symbol& s, const std::optional<py::object>& path, int32_t scale) {
+    return WriteTo(s, path, F, WriteOptions(scale, {}));
 }
 
 py::dict GradeDict(const tavi_grade& g) {
@@ -422,11 +432,12 @@ PYBIND11_MODULE(tavicode, m) {
         .def_property_readonly("stats", &Stats,
                                "The figures of the statistics computation, as tavi-encode "
                                "--stats prints them.")
-        .def("to_png", WritePicture<TAVI_PNG>, py::arg("path"), py::arg("scale") = 4,
+        .def("to_png", WritePicture<TAVI_PNG>, py::arg("path") = py::none(), py::arg("scale") = 4,
              "Writes a 1-bit PNG of scale x scale pixels per cell with a one-cell quiet zone, "
-             "whole or not at all.")
-        .def("to_bmp", WritePicture<TAVI_BMP>, py::arg("path"), py::arg("scale") = 4,
-             "Writes an 8-bit BMP of scale x scale pixels per cell with a one-cell quiet zone.")
+             "whole or not at all; without a path, returns its bytes.")
+        .def("to_bmp", WritePicture<TAVI_BMP>, py::arg("path") = py::none(), py::arg("scale") = 4,
+             "Writes an 8-bit BMP of scale x scale pixels per cell with a one-cell quiet zone; "
+             "without a path, returns its bytes.")
         .def(
             "to_svg",
             [](const Symbol& s, const std::optional<py::object>& path, int32_t scale,
@@ -436,11 +447,8 @@ PYBIND11_MODULE(tavicode, m) {
                std::optional<std::pair<double, double>> pageMm) -> py::object {
                 const tavi_write_options o = WriteOptions(
                     scale, {cellMm, cellDots, dpi, inkSpread, round, contiguous, marginMm, pageMm});
-                if (path && !path->is_none()) {
-                    Write(s, PathText(*path), TAVI_SVG, o);
-                    return py::none();
-                }
-                return py::str(WriteMemory(s, TAVI_SVG, o));
+                py::object written = WriteTo(s, path, TAVI_SVG, o);
+                return written.is_none() ? written : py::str(written.cast<std::string>());
             },
             py::arg("path") = py::none(), py::kw_only(), py::arg("scale") = 4,
             py::arg("cell_mm") = py::none(), py::arg("cell_dots") = py::none(),
@@ -452,20 +460,22 @@ PYBIND11_MODULE(tavicode, m) {
             "it (see to_pdf).")
         .def(
             "to_pdf",
-            [](const Symbol& s, const py::object& path, const std::optional<py::object>& cellMm,
-               std::optional<double> cellDots, std::optional<double> dpi, int32_t inkSpread,
-               bool round, bool contiguous, std::optional<std::pair<double, double>> marginMm,
+            [](const Symbol& s, const std::optional<py::object>& path,
+               const std::optional<py::object>& cellMm, std::optional<double> cellDots,
+               std::optional<double> dpi, int32_t inkSpread, bool round, bool contiguous,
+               std::optional<std::pair<double, double>> marginMm,
                std::optional<std::pair<double, double>> pageMm, int32_t scale) {
-                Write(s, PathText(path), TAVI_PDF,
-                      WriteOptions(scale, {cellMm, cellDots, dpi, inkSpread, round, contiguous,
-                                           marginMm, pageMm}));
+                return WriteTo(s, path, TAVI_PDF,
+                               WriteOptions(scale, {cellMm, cellDots, dpi, inkSpread, round,
+                                                    contiguous, marginMm, pageMm}));
             },
-            py::arg("path"), py::kw_only(), py::arg("cell_mm") = py::none(),
+            py::arg("path") = py::none(), py::kw_only(), py::arg("cell_mm") = py::none(),
             py::arg("cell_dots") = py::none(), py::arg("dpi") = py::none(),
             py::arg("ink_spread") = 100, py::arg("round") = false, py::arg("contiguous") = false,
             py::arg("margin_mm") = py::none(), py::arg("page_mm") = py::none(),
             py::arg("scale") = 4,
-            "Writes a one-page PDF, whole or not at all. cell_mm: the cell in millimetres (a "
+            "Writes a one-page PDF, whole or not at all (without a path, returns its bytes). "
+            "cell_mm: the cell in millimetres (a "
             "number or (width, height)), or cell_dots with dpi for a printer; ink_spread in "
             "percent (below 100 shrinks the dark cells); round or contiguous cells; margin_mm "
             "(top, left), 10 mm by default; page_mm (width, height), else the symbol with its "

@@ -6,23 +6,34 @@
 #include <QImage>
 
 #include "bench/render/BenchSupport.h"
-#include "render/QtPainter.h"
+#include "render/core/PrintMeasures.h"
+#include "render/qt/QtPainter.h"
 
 namespace tavi {
 namespace {
 
-CodePrintParameter A4At600Dpi(int32_t cellDots, int32_t inkSpread, uint8_t contiguous) {
-    CodePrintParameter code;
-    code.PrintableWidthMm = 210;
-    code.PrintableHeightMm = 297;
-    code.PrintableWidthDots = 4960;
-    code.PrintableHeightDots = 7016;
-    code.SymbolWidth = code.SymbolHeight = 192 * cellDots;
-    code.MarginLeft = code.MarginTop = 236;  // 10 mm
-    const int32_t spread = RoundHalfAway(cellDots * (100 - inkSpread) * 0.5 * 0.01);
-    code.SpreadX = code.SpreadY = spread;
-    code.Contiguous = contiguous;
-    return code;
+constexpr double kDotsPerMm = 600 / 25.4;
+
+// The records of an A4 page at 600 dpi: the largest symbol of cells cellDots wide, 10 mm from
+// the top and left, with a text block when text is set.
+PrintRecords A4At600Dpi(int32_t cellDots, int32_t inkSpread, bool contiguous, bool text = false) {
+    PrintMeasures m;
+    m.cellSizeByDots = true;
+    m.cellWidth = m.cellHeight = cellDots;
+    m.symbolWidth = m.symbolHeight = 192 * cellDots;
+    m.marginTopMm = m.marginLeftMm = 10;  // 236 dots
+    m.inkSpread = inkSpread;
+    m.contiguous = contiguous;
+    m.printText = text;
+    m.textTopMm = 10;
+    m.textLeftMm = 2600 / kDotsPerMm;
+    m.textWidthMm = m.textHeightMm = 2000 / kDotsPerMm;
+    PrintRecords r = MakePrintRecords(m, kDotsPerMm, kDotsPerMm);
+    r.code.PrintableWidthMm = 210;
+    r.code.PrintableHeightMm = 297;
+    r.code.PrintableWidthDots = 4960;
+    r.code.PrintableHeightDots = 7016;
+    return r;
 }
 
 // An A4 page at 600 dpi, scale 1, the largest symbol cell by cell with 80 % ink spread and
@@ -30,7 +41,7 @@ CodePrintParameter A4At600Dpi(int32_t cellDots, int32_t inkSpread, uint8_t conti
 void BM_DrawSymbolScaledA4(benchmark::State& state) {
     EncParameter rec;
     bench::EncodeLargest(rec);
-    const CodePrintParameter code = A4At600Dpi(10, 80, 1);
+    const CodePrintParameter code = A4At600Dpi(10, 80, true).code;
     QImage page(4960, 7016, QImage::Format_RGB32);
     const QFont font("DejaVu Sans", 10);
     for (auto _ : state) {
@@ -44,8 +55,9 @@ BENCHMARK(BM_DrawSymbolScaledA4)->Unit(benchmark::kMillisecond);
 void BM_DrawSymbolScaledA4WithText(benchmark::State& state) {
     EncParameter rec;
     bench::EncodeLargest(rec);
-    const CodePrintParameter code = A4At600Dpi(10, 80, 1);
-    const TextPrintParameter text{1, 236, 2600, 2000, 2000};
+    const PrintRecords records = A4At600Dpi(10, 80, true, true);
+    const CodePrintParameter& code = records.code;
+    const TextPrintParameter& text = records.text;
     QImage page(4960, 7016, QImage::Format_RGB32);
     const QFont font("DejaVu Sans", 10);
     for (auto _ : state) {
@@ -59,7 +71,7 @@ BENCHMARK(BM_DrawSymbolScaledA4WithText)->Unit(benchmark::kMillisecond);
 void BM_DrawSymbolScaledA4Sixth(benchmark::State& state) {
     EncParameter rec;
     bench::EncodeLargest(rec);
-    const CodePrintParameter code = A4At600Dpi(10, 80, 1);
+    const CodePrintParameter code = A4At600Dpi(10, 80, true).code;
     QImage page(827, 1169, QImage::Format_RGB32);
     const QFont font("DejaVu Sans", 10);
     for (auto _ : state) {

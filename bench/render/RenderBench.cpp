@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "bench/render/BenchSupport.h"
-#include "render/BmpFile.h"
-#include "render/Encsub.h"
-#include "render/PngFile.h"
+#include "render/core/BmpFile.h"
+#include "render/core/Encsub.h"
+#include "render/core/PngFile.h"
 
 namespace tavi {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "encoder/tavi_encoder.h"
 #include "platform/QtPlatform.h"
-#include "render/Codeview.h"
+#include "render/widgets/Codeview.h"
 
 namespace {
 

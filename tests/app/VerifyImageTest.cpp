@@ -9,7 +9,7 @@
 #include "ProgramRun.h"
 #include "app/VerifyImage.h"
 #include "encoder/Encoder.h"
-#include "render/PngFile.h"
+#include "render/core/PngFile.h"
 
 using namespace tavi;
 using namespace tavi::testing;

@@ -9,8 +9,8 @@
 #include "app/Windows.h"
 #include "platform/SpinEdit.h"
 #include "print/Codeprint.h"
-#include "render/Bmpsave.h"
-#include "render/Codeview.h"
+#include "render/widgets/Bmpsave.h"
+#include "render/widgets/Codeview.h"
 
 using namespace tavi;
 using namespace tavi::testing;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -227,8 +228,17 @@ TEST(CapiEncode, MessagesPerThread) {
 
 using CapiWrite = TempDir;
 
-// Every format to a file and into memory: the pictures read back to the data; the memory
-// form is the file's content.
+// Memory output of a format: the bytes, freed by the library.
+std::string WriteMemory(const tavi_symbol* s, int format, const tavi_write_options* o) {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(tavi_symbol_write_memory(s, format, o, &data, &size), 0) << tavi_last_error();
+    std::string bytes(reinterpret_cast<char*>(data), size);
+    tavi_free(data);
+    return bytes;
+}
+
+// Every format to a file and into memory: the same bytes; the pictures read back to the data.
 TEST_F(CapiWrite, FilesAndMemory) {
     const std::string text = "Lot 4711 \xE2\x82\xAC";
     tavi_encode_options e;
@@ -240,10 +250,18 @@ TEST_F(CapiWrite, FilesAndMemory) {
     tavi_write_options o;
     tavi_write_options_init(&o);
     o.scale_x = o.scale_y = 3;
-    for (auto [format, name] : {std::pair{TAVI_PNG, "a.png"}, {TAVI_BMP, "a.bmp"}}) {
+    for (auto [format, name, magic] : {std::tuple{TAVI_PNG, "a.png", "\x89PNG"},
+                                       {TAVI_BMP, "a.bmp", "BM"},
+                                       {TAVI_SVG, "a.svg", "<?xml"},
+                                       {TAVI_PDF, "a.pdf", "%PDF-"}}) {
         SCOPED_TRACE(name);
         const fs::path path = dir_ / name;
         ASSERT_EQ(tavi_symbol_write(s.get(), path.c_str(), format, &o), 0) << tavi_last_error();
+        const std::string bytes = Slurp(path);
+        EXPECT_EQ(bytes.rfind(magic, 0), 0u);
+        EXPECT_EQ(WriteMemory(s.get(), format, &o), bytes);
+        if (format == TAVI_SVG || format == TAVI_PDF)
+            continue;
         Decoded r(tavi_decode_file(path.c_str(), nullptr));
         ASSERT_NE(r, nullptr) << tavi_last_error();
         EXPECT_EQ(DecodedData(r.get()), text);
@@ -252,35 +270,21 @@ TEST_F(CapiWrite, FilesAndMemory) {
         EXPECT_NEAR(report.pixels_per_cell, 3, 0.01);
         EXPECT_EQ(report.has_grades, 1);
         EXPECT_EQ(report.overall, 4);
-        // The same bytes, from memory.
-        const std::string bytes = Slurp(path);
         Decoded m(tavi_decode_picture(bytes.data(), bytes.size(), nullptr));
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(DecodedData(m.get()), text);
     }
+    // Sized in pixels, the quiet zone included.
     o.scale_y = 2;
-    const fs::path svg = dir_ / "a.svg";
-    ASSERT_EQ(tavi_symbol_write(s.get(), svg.c_str(), TAVI_SVG, &o), 0);
-    uint8_t* data = nullptr;
-    size_t size = 0;
-    ASSERT_EQ(tavi_symbol_write_memory(s.get(), TAVI_SVG, &o, &data, &size), 0);
-    const std::string memory(reinterpret_cast<char*>(data), size);
-    tavi_free(data);
-    EXPECT_EQ(memory, Slurp(svg));
-    // Sized in pixels: the quiet zone included.
-    EXPECT_NE(memory.find("width=\"" + std::to_string(3 * (w + 2)) + "\""), std::string::npos);
-    EXPECT_NE(memory.find("height=\"" + std::to_string(2 * (h + 2)) + "\""), std::string::npos);
+    const std::string svg = WriteMemory(s.get(), TAVI_SVG, &o);
+    EXPECT_NE(svg.find("width=\"" + std::to_string(3 * (w + 2)) + "\""), std::string::npos);
+    EXPECT_NE(svg.find("height=\"" + std::to_string(2 * (h + 2)) + "\""), std::string::npos);
 
     // Physical: 0.5 mm cells and 10 mm margins on all sides.
     tavi_write_options_init(&o);
     o.cell_mm_width = o.cell_mm_height = 0.5;
     o.ink_spread = 80;
-    const fs::path pdf = dir_ / "a.pdf";
-    ASSERT_EQ(tavi_symbol_write(s.get(), pdf.c_str(), TAVI_PDF, &o), 0) << tavi_last_error();
-    EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-");
-    ASSERT_EQ(tavi_symbol_write_memory(s.get(), TAVI_SVG, &o, &data, &size), 0);
-    const std::string physical(reinterpret_cast<char*>(data), size);
-    tavi_free(data);
+    const std::string physical = WriteMemory(s.get(), TAVI_SVG, &o);
     EXPECT_NE(physical.find("width=\"" + std::to_string(w / 2 + 20) + "mm\""), std::string::npos)
         << physical.substr(0, 300);
 }

@@ -258,14 +258,16 @@ TEST(CliImages, PdfPagesAreExactToThePrinterDot) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         // The page the options describe, as tavi-encode builds it.
         cli::Options o;
-        std::string error;
-        ASSERT_TRUE(cli::ParseOptions(args, o, error)) << error;
+        const Result parsed = cli::ParseOptions(args, o);
+        ASSERT_TRUE(parsed) << parsed.message;
         EncParameter rec;
         ASSERT_GE(cli::EncodeSymbol(o, reinterpret_cast<const uint8_t*>(o.text->data()),
                                     int32_t(o.text->size()), {}, rec),
                   0);
-        cli::VectorPage page;
-        ASSERT_TRUE(cli::BuildVectorPage(o, rec, page, error)) << error;
+        VectorPage page;
+        const WriteStatus built =
+            BuildVectorPage(cli::PictureOptionsOf(o, cli::ResolveFormat(o)), rec, page);
+        ASSERT_TRUE(built) << built.message;
         ASSERT_EQ(page.frame.WidthDots, std::round(page.frame.WidthDots));
         ASSERT_EQ(page.frame.HeightDots, std::round(page.frame.HeightDots));
         const Dots expected = GeometryDots(page.geometry, int32_t(page.frame.WidthDots),
@@ -276,7 +278,8 @@ TEST(CliImages, PdfPagesAreExactToThePrinterDot) {
                 ADD_FAILURE() << RasteriserName(rasteriser) << " is missing (tools/deps.sh)";
                 continue;
             }
-            const Dots printed = RasterisePdf((dir / "p.pdf").string(), int(*o.dpi), rasteriser);
+            const Dots printed =
+                RasterisePdf((dir / "p.pdf").string(), int(*o.picture.dpi), rasteriser);
             EXPECT_EQ(CompareDots(printed, expected), "") << RasteriserName(rasteriser);
         }
     }

@@ -8,11 +8,10 @@ namespace {
 
 TEST(Options, ValuesFlagsAndFormats) {
     Options o;
-    std::string error;
-    ASSERT_TRUE(ParseOptions({"--x=18", "--y", "15", "--z", "0", "--g", "+70", "--cl", "7", "--xyr",
-                              "-o", "out.PBM", "in.bin"},
-                             o, error))
-        << error;
+    const Result parsed = ParseOptions({"--x=18", "--y", "15", "--z", "0", "--g", "+70", "--cl",
+                                        "7", "--xyr", "-o", "out.PBM", "in.bin"},
+                                       o);
+    ASSERT_TRUE(parsed) << parsed.message;
     EXPECT_EQ(*o.xCells, 18);
     EXPECT_EQ(*o.yCells, 15);
     EXPECT_EQ(o.options.ZEnabled, 1);
@@ -27,7 +26,7 @@ TEST(Options, ValuesFlagsAndFormats) {
 
     // Formats in any case.
     Options f;
-    ASSERT_TRUE(ParseOptions({"--format", "PNG", "-o", "-"}, f, error)) << error;
+    ASSERT_TRUE(ParseOptions({"--format", "PNG", "-o", "-"}, f));
     EXPECT_EQ(*f.format, Format::Png);
     EXPECT_EQ(f.output, "-");
     const std::vector<std::vector<std::string>> accepted = {
@@ -40,11 +39,12 @@ TEST(Options, ValuesFlagsAndFormats) {
     };
     for (const auto& args : accepted) {
         Options a;
-        EXPECT_TRUE(ParseOptions(args, a, error)) << error;
+        const Result accepts = ParseOptions(args, a);
+        EXPECT_TRUE(accepts) << accepts.message;
     }
 
     Options d;
-    ASSERT_TRUE(ParseOptions({}, d, error));
+    ASSERT_TRUE(ParseOptions({}, d));
     EXPECT_EQ(ResolveFormat(d), Format::Txt);
     EXPECT_FALSE(d.inputFile);
     EXPECT_EQ(d.options.CL, 8);
@@ -71,9 +71,9 @@ TEST(Options, UsageErrors) {
     };
     for (const auto& [args, message] : cases) {
         Options o;
-        std::string error;
-        EXPECT_FALSE(ParseOptions(args, o, error)) << message;
-        EXPECT_NE(error.find(message), std::string::npos) << error;
+        const Result refused = ParseOptions(args, o);
+        EXPECT_FALSE(refused) << message;
+        EXPECT_NE(refused.message.find(message), std::string::npos) << refused.message;
     }
 }
 

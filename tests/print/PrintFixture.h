@@ -19,7 +19,7 @@
 #include "encoder/Encparam.h"
 #include "platform/testing/ScriptedPlatform.h"
 #include "print/PrintContext.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 namespace tavi::testing {
 

@@ -100,6 +100,11 @@ def test_files_and_pictures_read_back(tmp_path):
     assert (tmp_path / "a.svg").read_text() == symbol.to_svg()
     symbol.to_pdf(tmp_path / "a.pdf", cell_dots=6, dpi=600, ink_spread=80, round=True)
     assert (tmp_path / "a.pdf").read_bytes().startswith(b"%PDF-")
+    # Without a path: the file's bytes.
+    assert symbol.to_pdf(cell_dots=6, dpi=600, ink_spread=80, round=True) == \
+        (tmp_path / "a.pdf").read_bytes()
+    assert symbol.to_png(scale=3) == (tmp_path / "a.png").read_bytes()
+    assert tavicode.decode(symbol.to_bmp())[0] == b"\x00\xffbinary\n"
 
 
 def test_failures_name_the_problem(tmp_path):

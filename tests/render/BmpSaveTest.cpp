@@ -13,7 +13,7 @@
 
 #include "platform/SpinEdit.h"
 #include "platform/testing/ScriptedPlatform.h"
-#include "render/Bmpsave.h"
+#include "render/widgets/Bmpsave.h"
 #include "tests/render/RenderSupport.h"
 
 using namespace tavi;

@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "platform/testing/ScriptedPlatform.h"
-#include "render/Bmpsave.h"
-#include "render/Codeview.h"
+#include "render/widgets/Bmpsave.h"
+#include "render/widgets/Codeview.h"
 #include "tests/render/RenderSupport.h"
 
 using namespace tavi;

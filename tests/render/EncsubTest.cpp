@@ -1,7 +1,7 @@
 // Symbol bitmap, cell grid, enlargement, records and rounding.
 #include <gtest/gtest.h>
 
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 #include "tests/render/RenderSupport.h"
 
 namespace tavi {

@@ -11,11 +11,12 @@
 #include <regex>
 #include <sstream>
 
-#include "render/BmpFile.h"
-#include "render/PbmFile.h"
-#include "render/PdfFile.h"
-#include "render/PngFile.h"
-#include "render/SvgFile.h"
+#include "render/core/BmpFile.h"
+#include "render/core/PbmFile.h"
+#include "render/core/PdfFile.h"
+#include "render/core/PngFile.h"
+#include "render/core/SvgFile.h"
+#include "render/core/SymbolPicture.h"
 #include "tests/render/Rasterise.h"
 #include "tests/render/RenderSupport.h"
 
@@ -214,7 +215,16 @@ TEST_F(ImageFiles, PngReadsBackForRunsOfEveryLength) {
 TEST_F(ImageFiles, TooLargeIsRefusedBeforeAnythingIsWritten) {
     SymbolBitmap bmp;
     MakeSymbolBitmap(bmp, Record(63, 63, {}));
-    for (const auto& write : {WriteBmp, WritePng, WritePbm}) {
+    using Writer = WriteStatus (*)(const std::string&, const SymbolBitmap&, int32_t, int32_t);
+    const Writer writers[] = {[](const std::string& p, const SymbolBitmap& b, int32_t x,
+                                 int32_t y) { return WriteBmp(p, b, x, y); },
+                              [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                                 int32_t y) { return WritePng(p, b, x, y); },
+                              [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                                 int32_t y) { return WritePbm(p, b, x, y, PbmForm::Raw); },
+                              [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                                 int32_t y) { return WritePbm(p, b, x, y, PbmForm::Plain); }};
+    for (const Writer write : writers) {
         const WriteStatus s = write(Path("big"), bmp, 999, 999);
         EXPECT_FALSE(s.ok);
         EXPECT_EQ(s.message, "Not Enough Memory!!!!");
@@ -335,8 +345,14 @@ TEST_F(ImageFiles, SvgSizeReadsBackAsTheSameDots) {
 // The symbol page of the vector writers is the enlarged bitmap's picture, quiet zone included.
 TEST_F(ImageFiles, SymbolPixelPageMatchesTheEnlargedBitmap) {
     const EncParameter r = test::WorkedExample();
-    PageFrame frame;
-    const PageGeometry page = SymbolPixelPage(r, 3, 2, frame);
+    PictureOptions svg;
+    svg.format = SymbolFormat::Svg;
+    svg.cellWidth = 3;
+    svg.cellHeight = 2;
+    VectorPage built;
+    ASSERT_TRUE(BuildVectorPage(svg, r, built));
+    const PageGeometry& page = built.geometry;
+    const PageFrame& frame = built.frame;
     EXPECT_EQ(frame.WidthDots, 23 * 3);
     EXPECT_EQ(frame.HeightDots, 20 * 2);
     EXPECT_FALSE(frame.Physical);
@@ -348,7 +364,7 @@ TEST_F(ImageFiles, SymbolPixelPageMatchesTheEnlargedBitmap) {
                 << x << "," << y;
         }
     }
-    ASSERT_TRUE(WriteSymbolSvg(Path("s.svg"), r, 3, 2));
+    ASSERT_TRUE(WriteSymbolPicture(svg, r, Path("s.svg")));
     const std::vector<uint8_t> bytes = ReadAll(Path("s.svg"));
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("width=\"69\" height=\"40\""),
               std::string::npos);

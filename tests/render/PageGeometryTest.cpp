@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 #include "tests/render/RenderSupport.h"
 
 namespace tavi {

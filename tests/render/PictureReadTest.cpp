@@ -10,11 +10,12 @@
 #include <sstream>
 
 #include "encoder/Encoder.h"
-#include "render/BmpFile.h"
-#include "render/DataText.h"
-#include "render/PbmFile.h"
-#include "render/PictureRead.h"
-#include "render/PngFile.h"
+#include "render/core/BmpFile.h"
+#include "render/core/DataText.h"
+#include "render/core/PbmFile.h"
+#include "render/core/PictureRead.h"
+#include "render/core/PngFile.h"
+#include "render/core/SymbolPicture.h"
 
 namespace tavi {
 namespace {
@@ -53,11 +54,11 @@ class TempDir {
 
 GreyPicture Read(const std::string& bytes, std::string* error = nullptr) {
     GreyPicture out;
-    std::string e;
-    const bool ok =
-        ReadGreyPicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, e);
+    const Result read =
+        ReadGreyPicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+    const bool ok = read.ok;
     if (error != nullptr)
-        *error = ok ? "" : e;
+        *error = read.message;
     EXPECT_EQ(ok, !out.Pixels.empty());
     return out;
 }
@@ -73,7 +74,15 @@ TEST(PictureRead, WhatTheWritersWriteReadsBack) {
     TempDir dir;
     using Writer = WriteStatus (*)(const std::string&, const SymbolBitmap&, int32_t, int32_t);
     const std::pair<const char*, Writer> writers[] = {
-        {"s.png", WritePng}, {"s.bmp", WriteBmp}, {"s.pbm", WritePbm}};
+        {"s.png", [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                     int32_t y) { return WritePng(p, b, x, y); }},
+        {"s.bmp", [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                     int32_t y) { return WriteBmp(p, b, x, y); }},
+        {"s.pbm", [](const std::string& p, const SymbolBitmap& b, int32_t x,
+                     int32_t y) { return WritePbm(p, b, x, y, PbmForm::Raw); }},
+        {"plain.pbm", [](const std::string& p, const SymbolBitmap& b, int32_t x, int32_t y) {
+             return WritePbm(p, b, x, y, PbmForm::Plain);
+         }}};
     // Odd widths give BMP rows with padding and PBM rows with spare bits.
     const std::pair<int32_t, int32_t> scales[] = {{1, 1}, {3, 2}, {1, 5}};
     for (const auto& [name, write] : writers) {
@@ -81,8 +90,8 @@ TEST(PictureRead, WhatTheWritersWriteReadsBack) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(fx) + "x" + std::to_string(fy));
             ASSERT_TRUE(write(dir / name, bitmap, fx, fy));
             GreyPicture got;
-            std::string error;
-            ASSERT_TRUE(ReadGreyPictureFile(dir / name, got, error)) << error;
+            const Result read = ReadGreyPictureFile(dir / name, got);
+            ASSERT_TRUE(read) << read.message;
             const GreyPicture want = Expected(bitmap, fx, fy);
             EXPECT_EQ(got.Width, want.Width);
             EXPECT_EQ(got.Height, want.Height);
@@ -209,9 +218,10 @@ TEST(PictureRead, DamagedFilesFailWithAReason) {
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
     GreyPicture p;
-    std::string error;
-    EXPECT_FALSE(ReadGreyPictureFile("/nonexistent/x.png", p, error));
-    EXPECT_NE(error.find("cannot read /nonexistent/x.png"), std::string::npos) << error;
+    const Result read = ReadGreyPictureFile("/nonexistent/x.png", p);
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.message.find("cannot read /nonexistent/x.png"), std::string::npos)
+        << read.message;
 }
 
 TEST(PageRaster, FillsWhatTheBitmapShows) {
@@ -220,8 +230,14 @@ TEST(PageRaster, FillsWhatTheBitmapShows) {
     SymbolBitmap bitmap;
     MakeSymbolBitmap(bitmap, record);
     for (const auto& [fx, fy] : {std::pair{1, 1}, std::pair{4, 3}}) {
-        PageFrame frame;
-        const PageGeometry page = SymbolPixelPage(record, fx, fy, frame);
+        PictureOptions svg;
+        svg.format = SymbolFormat::Svg;
+        svg.cellWidth = fx;
+        svg.cellHeight = fy;
+        VectorPage built;
+        ASSERT_TRUE(BuildVectorPage(svg, record, built));
+        const PageGeometry& page = built.geometry;
+        const PageFrame& frame = built.frame;
         const GreyPicture got =
             RasterizePage(page, Box{0, 0, int32_t(frame.WidthDots), int32_t(frame.HeightDots)});
         EXPECT_EQ(got.Pixels, Expected(bitmap, fx, fy).Pixels) << fx << "x" << fy;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "render/PdfFile.h"
+#include "render/core/PdfFile.h"
 #include "tests/render/Rasterise.h"
 #include "tests/render/RenderSupport.h"
 

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render/QtImage.h"
-#include "render/QtPainter.h"
+#include "render/qt/QtImage.h"
+#include "render/qt/QtPainter.h"
+#include "tests/render/PrintOnDevice.h"
 #include "tests/render/Rasterise.h"
 #include "tests/render/RenderSupport.h"
 
@@ -83,7 +84,7 @@ TEST(QtPainter, RoundCellsAndHalfScale) {
 TEST(QtPainter, PrinterPathOnAnImageStretchesTheGridOneDotLarger) {
     const EncParameter r = Picture(3, 3, {"############", "#"});
     QImage page = WhitePage(500, 500);
-    ASSERT_TRUE(PrintSymbolPage(page, r, Code(0, 0, 1), {}, QFont()));
+    ASSERT_TRUE(test::PrintSymbolPage(page, r, Code(0, 0, 1), {}, QFont()));
     // 12 cells over 121 dots: the top row runs from 20 to 140 inclusive.
     EXPECT_TRUE(Black(page, 20, 30) && Black(page, 140, 30));
     EXPECT_FALSE(Black(page, 19, 30) || Black(page, 141, 30) || Black(page, 20, 29));
@@ -96,7 +97,7 @@ TEST(QtPainter, TextIsCutAtTheZeroByteAndClippedToItsRectangle) {
     r.Data.push_back(0);
     QImage page = WhitePage(500, 500);
     const QFont font("DejaVu Sans", 12);
-    PrintSymbolPage(page, r, Code(0, 0, 1), {1, 100, 50, 200, 300}, font);
+    test::PrintSymbolPage(page, r, Code(0, 0, 1), {1, 100, 50, 200, 300}, font);
     const QRect rect(50, 100, 200, 300);
     EXPECT_GT(BlackCount(page, rect), 100);
     EXPECT_EQ(BlackCount(page, page.rect()), BlackCount(page, rect));
@@ -159,7 +160,7 @@ TEST(QtPainter, PdfPrinterPageHasTheSymbolAtItsPhysicalSize) {
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     printer.setResolution(1200);
     CodePrintParameter c;
-    ReadPrintableArea(printer, c);
+    test::ReadPrintableArea(printer, c);
     EXPECT_EQ(c.PrintableWidthMm, 190u);
     EXPECT_NEAR(c.PrintableWidthDots, 190 * 1200 / 25.4, 10);
     // A 12 x 12 symbol of 1 mm cells (47.24 dots: 47 by the pitch rule) at 10 mm margins;
@@ -168,7 +169,7 @@ TEST(QtPainter, PdfPrinterPageHasTheSymbolAtItsPhysicalSize) {
     c.SymbolWidth = c.SymbolHeight = RoundHalfAway(12 * 1200 / 25.4);
     c.MarginLeft = c.MarginTop = RoundHalfAway(10 * 1200 / 25.4);
     c.SpreadX = c.SpreadY = 5;
-    ASSERT_TRUE(PrintSymbolPage(printer, r, c, {}, QFont()));
+    ASSERT_TRUE(test::PrintSymbolPage(printer, r, c, {}, QFont()));
     const std::string cmd = "pdftoppm -gray -r 254 -singlefile " + dir + "/p.pdf " + dir + "/p";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     QImage page(QString::fromStdString(dir + "/p.pgm"));
@@ -227,7 +228,7 @@ TEST(QtPainter, PdfPrinterPageIsExactToTheDot) {
             QPageSize(k.paperPoints, QPageSize::Point, QString(), QPageSize::ExactMatch));
         printer.setPageMargins(QMarginsF(7.3, 9.1, 5, 5), QPageLayout::Millimeter);
         CodePrintParameter c;
-        ReadPrintableArea(printer, c);
+        test::ReadPrintableArea(printer, c);
         c.SymbolWidth = k.pitch * symbol.MatrixWidth();
         c.SymbolHeight = k.pitch * symbol.MatrixHeight();
         c.MarginLeft = 31;
@@ -235,7 +236,7 @@ TEST(QtPainter, PdfPrinterPageIsExactToTheDot) {
         c.SpreadX = c.SpreadY = k.spread;
         c.Contiguous = k.contiguous;
         c.Shape = k.shape;
-        ASSERT_TRUE(PrintSymbolPage(printer, symbol, c, {}, QFont()));
+        ASSERT_TRUE(test::PrintSymbolPage(printer, symbol, c, {}, QFont()));
         // The printable area lies a whole number of dots from the paper's corner.
         const QRect area = printer.pageLayout().paintRectPixels(k.dpi);
         CodePrintParameter onPaper = c;

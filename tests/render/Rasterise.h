@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 namespace tavi::test {
 

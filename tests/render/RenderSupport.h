@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "encoder/tavi_encoder.h"
-#include "render/Encsub.h"
+#include "render/core/Encsub.h"
 
 namespace tavi::test {
 

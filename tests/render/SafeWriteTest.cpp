@@ -17,9 +17,9 @@
 #include <sstream>
 #include <thread>
 
-#include "render/BmpFile.h"
-#include "render/ImageFile.h"
-#include "render/PngFile.h"
+#include "render/core/BmpFile.h"
+#include "render/core/ImageFile.h"
+#include "render/core/PngFile.h"
 #include "tests/render/RenderSupport.h"
 
 namespace tavi {
