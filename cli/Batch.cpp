@@ -170,13 +170,12 @@ BatchReport RunBatch(const Options& o, Format format, LineReader& input,
                     error = StatusMessage(status);
                 } else {
                     const std::string path = BatchFileName(o.output, lineNumber);
-                    WriteStatus written;
-                    error = OutputReplacesInput(o, path);
-                    if (error.empty()) {
+                    WriteStatus written = CheckOutputKeepsInputs(o, path);
+                    if (written) {
                         written = WriteSymbolPicture(picture, rec, path);
-                        error = written.message;
                     }
-                    ok = error.empty() && written;
+                    error = written.message;
+                    ok = written.ok;
                     if (!ok && StopsTheRun(written.error)) {
                         // No later line can do better: one message, and the run ends.
                         if (!stop.exchange(true))

@@ -4,13 +4,12 @@
 
 namespace tavi::cli {
 
-bool CheckSize(const Options& o, std::string& problems) {
-    bool ok = true;
+Result CheckSize(const Options& o) {
+    std::string problems;
     const auto add = [&](const char* message) {
         if (message != nullptr) {
             problems += problems.empty() ? "" : "\n";
             problems += message;
-            ok = false;
         }
     };
     if (o.xCells) {
@@ -20,18 +19,19 @@ bool CheckSize(const Options& o, std::string& problems) {
     } else {
         add(CheckRatio(o.ratio.value_or(kDefaultRatio)));
     }
-    return ok;
+    return ResultOf(problems.empty(), problems);
 }
 
-std::string OutputReplacesInput(const Options& o, const std::string& output) {
+Result CheckOutputKeepsInputs(const Options& o, const std::string& output) {
     if (output == "-")
-        return {};
+        return Result::Ok();
     for (const auto& [input, what] :
          {std::pair{o.inputFile, "input file"}, std::pair{o.passwordFile, "password file"}}) {
         if (input && *input != "-" && SameFile(*input, output))
-            return "the output \"" + output + "\" is the " + what + "; nothing written";
+            return Result::Fail("the output \"" + output + "\" is the " + what +
+                                "; nothing written");
     }
-    return {};
+    return Result::Ok();
 }
 
 int32_t EncodeSymbol(const Options& o, const uint8_t* data, int32_t length,

@@ -10,13 +10,13 @@
 
 namespace tavi::cli {
 
-// The size checks of the options (manual size in cells, or the ratio); the first message of
-// each broken rule is appended to problems. Returns true when all hold.
-bool CheckSize(const Options& o, std::string& problems);
+// The size checks of the options (manual size in cells, or the ratio): fails with the first
+// message of each broken rule, one a line.
+Result CheckSize(const Options& o);
 
-// A message when writing output would replace one of the run's inputs (the data file or the
-// password file); else empty.
-std::string OutputReplacesInput(const Options& o, const std::string& output);
+// Fails with a message when writing output would replace one of the run's inputs (the data
+// file or the password file).
+Result CheckOutputKeepsInputs(const Options& o, const std::string& output);
 
 // Encodes length bytes of data into rec with the options' size and option parameters.
 // Returns the encoder's status (negative: rec holds no symbol).

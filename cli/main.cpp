@@ -143,17 +143,16 @@ int Run(const std::vector<std::string>& args) {
 
     // The size of the data area in cells: both size messages at once, as the main window
     // shows them.
-    std::string problems;
-    if (!CheckSize(o, problems)) {
-        Error(problems);
+    if (const Result size = CheckSize(o); !size) {
+        Error(size.message);
         return kExitUsage;
     }
     if (o.batch)
         return RunBatchMode(o, cipher);
 
     const Format format = ResolveFormat(o);
-    if (const std::string refused = OutputReplacesInput(o, o.output); !refused.empty()) {
-        Error(refused);
+    if (const Result kept = CheckOutputKeepsInputs(o, o.output); !kept) {
+        Error(kept.message);
         return kExitUsage;
     }
 

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     }
     const Format f = ResolveFormat(o);
     (void)f;
-    std::string problems;
-    CheckSize(o, problems);
+    const tavi::Result sized = CheckSize(o);
+    Check(sized.ok == sized.message.empty());
     return 0;
 }

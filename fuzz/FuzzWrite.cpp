@@ -226,8 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         Options o;
         if (!ParseOptions(withOutput, o))
             continue;  // the options do not apply to this format
-        std::string problems;
-        if (!CheckSize(o, problems))
+        if (!CheckSize(o))
             return 0;
         EncParameter rec;
         const std::vector<uint8_t> bytes =

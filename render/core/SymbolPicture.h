@@ -44,8 +44,9 @@ struct PictureOptions {
     std::optional<double> cellMmWidth;
     std::optional<double> cellMmHeight;
     std::optional<double> cellDots;
-    std::optional<double> dpi;  // default: kFineDotsPerInch
-    int32_t inkSpread = 100;    // percent, 0..200
+    // Dots per inch; default: kFineDotsPerInch, or kPixelDotsPerInch without a cell size.
+    std::optional<double> dpi;
+    int32_t inkSpread = 100;  // percent, 0..200
     bool round = false;
     bool contiguous = false;
     std::optional<double> marginTopMm;  // default: 10 mm with a physical size, else one cell
