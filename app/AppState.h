@@ -9,13 +9,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/RegParameter.h"
 #include "platform/Platform.h"
+#include "render/core/Encsub.h"
 
 namespace tavi {
-
-// The application title (task bar) and the caption of the general error box.
-inline constexpr const char* kApplicationTitle = kProgramTitle;
 
 struct AppState {
     explicit AppState(Platform& p) : platform(p) {}

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -88,37 +89,36 @@ QString NotTextReason(const QByteArray& crlfBytes, QString& memoText) {
 
 }  // namespace
 
-bool ReadTextFile(const QString& path, TextFileContent& out, QString& error) {
+FileStatus ReadTextFile(const QString& path, TextFileContent& out) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     }
     if (file.size() > kMaxTextFileSize) {
-        error = QStringLiteral(
-                    "Cannot load \"%1\" as text: the file has %2 bytes, more than "
-                    "the %3 bytes a text file may have.")
-                    .arg(path)
-                    .arg(file.size())
-                    .arg(kMaxTextFileSize);
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot load \"%1\" as text: the file has %2 bytes, more than "
+                           "the %3 bytes a text file may have.")
+                .arg(path)
+                .arg(file.size())
+                .arg(kMaxTextFileSize));
     }
     const QByteArray bytes = file.read(kMaxTextFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString());
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     }
     if (bytes.size() > kMaxTextFileSize) {
-        error = QStringLiteral("Cannot load \"%1\" as text: the file is larger than %2 bytes.")
-                    .arg(path)
-                    .arg(kMaxTextFileSize);
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot load \"%1\" as text: the file is larger than %2 bytes.")
+                .arg(path)
+                .arg(kMaxTextFileSize));
     }
     TextFileContent content;
     content.notTextReason = NotTextReason(NormalizeTextBytes(bytes), content.memoText);
     content.isText = content.notTextReason.isEmpty();
     out = std::move(content);
-    return true;
+    return FileStatus::Ok();
 }
 
 namespace {
@@ -131,41 +131,40 @@ QString Reason(const WriteStatus& status) {
 
 }  // namespace
 
-bool WriteDataFile(const QString& path, const QByteArray& bytes, QString& error) {
+FileStatus WriteDataFile(const QString& path, const QByteArray& bytes) {
     AtomicFile file;
     WriteStatus status = file.Open(QFile::encodeName(path).toStdString());
     if (!status) {
-        error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, Reason(status));
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, Reason(status)));
     }
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file.Stream());
     status = file.Commit();
     if (!status) {
-        error = QStringLiteral("Cannot write file \"%1\". %2").arg(path, Reason(status));
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(path, Reason(status)));
     }
-    return true;
+    return FileStatus::Ok();
 }
 
 int32_t BinaryData::StoredLength() const {
     return static_cast<int32_t>(std::min<int64_t>(length, kMaxDataLength + 1));
 }
 
-bool ReadBinaryFile(const QString& path, BinaryData& out, QString& error) {
+FileStatus ReadBinaryFile(const QString& path, BinaryData& out) {
     const QFileInfo info(path);
     if (!info.exists()) {
-        error = QStringLiteral("Cannot find file \"%1\".").arg(path);
-        return false;
+        return FileStatus::Fail(QStringLiteral("Cannot find file \"%1\".").arg(path));
     }
     if (!info.isFile()) {
-        error = QStringLiteral("Cannot read \"%1\": it is not a regular file.").arg(path);
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot read \"%1\": it is not a regular file.").arg(path));
     }
     const int64_t size = info.size();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     }
     // Longer data are refused by the encoder whatever they hold: keep only what tells so.
     const int64_t wanted = std::min<int64_t>(size, kMaxDataLength + 1);
@@ -179,15 +178,65 @@ bool ReadBinaryFile(const QString& path, BinaryData& out, QString& error) {
         got += n;
     }
     if (got < wanted) {
-        error = QStringLiteral("Cannot read file \"%1\": only %2 of its %3 bytes could be read.")
-                    .arg(path)
-                    .arg(got)
-                    .arg(size);
-        return false;
+        return FileStatus::Fail(
+            QStringLiteral("Cannot read file \"%1\": only %2 of its %3 bytes could be read.")
+                .arg(path)
+                .arg(got)
+                .arg(size));
     }
     out.buffer = std::move(buffer);
     out.length = size;
-    return true;
+    return FileStatus::Ok();
+}
+
+FileDialogOptions OpenTextFileOptions() {
+    FileDialogOptions options;
+    options.filter = "Text File(*.txt);;All(*)";
+    options.defaultSuffix = "txt";
+    options.mustExist = true;
+    return options;
+}
+
+FileDialogOptions SaveTextFileOptions(const QString& dataFile, bool binaryMode) {
+    FileDialogOptions options;
+    options.filter = "Text File(*.txt)";
+    options.defaultSuffix = "txt";
+    options.initialPath =
+        binaryMode && !dataFile.isEmpty() ? QFileInfo(dataFile).absolutePath() : dataFile;
+    options.confirmOverwrite = true;
+    return options;
+}
+
+FileStatus PrintTextFile(Platform& platform, QWidget* parent, const QString& jobName,
+                         const QTextDocument& document) {
+    if (document.isEmpty() || !platform.PrintDialog(parent)) {
+        return FileStatus::Ok();
+    }
+    std::unique_ptr<PrintJob> job = platform.BeginPrintJob(jobName);
+    if (!job) {
+        return FileStatus::Fail(QStringLiteral("Printing could not be started."));
+    }
+    QPainter& painter = job->Painter();
+    const int lineHeight = job->Metrics().heightDots / kLinesPerPage;
+    const int ascent = painter.fontMetrics().ascent();
+    // A line break after the last line ends that line; it starts no line of its own.
+    int lines = document.blockCount();
+    if (lines > 1 && document.lastBlock().text().isEmpty()) {
+        --lines;
+    }
+    int i = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && i < lines;
+         block = block.next(), ++i) {
+        if (i > 0 && i % kLinesPerPage == 0) {
+            job->NewPage();
+        }
+        const QString line = block.text();
+        if (!line.isEmpty()) {
+            painter.drawText(QPointF(0, (i % kLinesPerPage) * lineHeight + ascent), line);
+        }
+    }
+    job->End();
+    return FileStatus::Ok();
 }
 
 }  // namespace tavi

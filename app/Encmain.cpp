@@ -1,31 +1,17 @@
 #include "app/Encmain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QStatusBar>
-#include <QTextBlock>
-#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -36,13 +22,12 @@
 #include "app/Encryptunit.h"
 #include "app/Optparam.h"
 #include "app/Settings.h"
-#include "app/VerifyImage.h"
 #include "encoder/Encoder.h"
 #include "encoder/Sizing.h"
+#include "platform/Constants.h"
 #include "platform/Convert.h"
-#include "platform/Icons.h"
+#include "platform/FirstShow.h"
 #include "platform/IniFile.h"
-#include "platform/KeyFilter.h"
 #include "platform/SpinEdit.h"
 
 namespace tavi {
@@ -50,13 +35,9 @@ namespace tavi {
 namespace {
 
 constexpr const char* kBinaryPlaceholder = "Encode Binary File.";
-// The face of the data-file name field's font, the default of the memo font.
-constexpr const char* kDefaultFontFace =
-    "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
-constexpr int kDefaultFontSize = 9;
 
-QString Section(const char* name) {
-    return QString::fromLatin1(name);
+QString WarningText(int32_t code) {
+    return code > 0 ? "Warning: " + QString::fromStdString(StatusWarning(code)) : QString();
 }
 
 }  // namespace
@@ -65,248 +46,17 @@ TEncMainForm::TEncMainForm(AppState& state, QStringList arguments, QWidget* pare
     : QMainWindow(parent), state_(state), arguments_(std::move(arguments)) {
     setObjectName("EncMainForm");
     setWindowTitle("Tavi Code Encoder");
-    BuildControls();
-    BuildMenusAndToolBar();
+    CreateControls();
+    CreateStatusBar();
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
     resize(600, 480);
+    CallOnFirstShow(this, [this] { FormShow(); });
     FormCreate();
 }
 
 TEncMainForm::~TEncMainForm() = default;
-
-// ----------------------------------------------------------------------------------------------
-// Controls, menus, tool bar
-
-void TEncMainForm::BuildControls() {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-
-    auto* codeGroup = new QGroupBox("Code Parameter", central);
-    codeGroup->setObjectName("CodeParameterGBox");
-    auto* codeLayout = new QHBoxLayout(codeGroup);
-
-    auto* autoColumn = new QVBoxLayout;
-    AutoCBox = new QCheckBox("&Automatic", codeGroup);
-    AutoCBox->setObjectName("AutoCBox");
-    AutoCBox->setChecked(true);
-    autoColumn->addWidget(AutoCBox);
-    auto* ecRow = new QHBoxLayout;
-    ECorrectLabel = new QLabel("&Error Correction [%] : ", codeGroup);
-    ECorrectLabel->setObjectName("ECorrectLabel");
-    ECorrectEdit = new SpinEdit(codeGroup);
-    ECorrectEdit->setObjectName("ECorrectEdit");
-    ECorrectEdit->Edit()->setObjectName("ECorrectEditText");
-    ECorrectEdit->Edit()->setMaxLength(2);
-    ECorrectEdit->SetRange(0, 99);
-    ECorrectEdit->SetStep(1);
-    ECorrectEdit->setText("15");
-    ECorrectEdit->SetPosition(15);
-    ECorrectEdit->setFixedWidth(56);
-    ECorrectLabel->setBuddy(ECorrectEdit->Edit());
-    ecRow->addWidget(ECorrectLabel);
-    ecRow->addWidget(ECorrectEdit);
-    ecRow->addStretch(1);
-    autoColumn->addLayout(ecRow);
-    autoColumn->addStretch(1);
-    codeLayout->addLayout(autoColumn);
-
-    auto* cellsGroup = new QGroupBox("# of Data Area Cells and Characters", codeGroup);
-    cellsGroup->setObjectName("CellsGBox");
-    auto* grid = new QGridLayout(cellsGroup);
-    XCellsLabel = new QLabel("&X :", cellsGroup);
-    XCellsLabel->setObjectName("XCellsLabel");
-    XCellsEdit = new SpinEdit(cellsGroup);
-    XCellsEdit->setObjectName("XCellsEdit");
-    XCellsEdit->Edit()->setObjectName("XCellsEditText");
-    XCellsEdit->SetRange(9, 189);
-    XCellsEdit->SetStep(3);
-    XCellsEdit->setText("9");
-    XCellsEdit->SetPosition(9);
-    XCellsEdit->setFixedWidth(64);
-    XCellsLabel->setBuddy(XCellsEdit->Edit());
-    YCellsLabel = new QLabel("&Y :", cellsGroup);
-    YCellsLabel->setObjectName("YCellsLabel");
-    YCellsEdit = new SpinEdit(cellsGroup);
-    YCellsEdit->setObjectName("YCellsEdit");
-    YCellsEdit->Edit()->setObjectName("YCellsEditText");
-    YCellsEdit->SetRange(6, 189);
-    YCellsEdit->SetStep(3);
-    YCellsEdit->setText("9");
-    YCellsEdit->SetPosition(9);
-    YCellsEdit->setFixedWidth(64);
-    YCellsLabel->setBuddy(YCellsEdit->Edit());
-    XCharsLabel = new QLabel("0", cellsGroup);
-    XCharsLabel->setObjectName("XCharsLabel");
-    YCharsLabel = new QLabel("0", cellsGroup);
-    YCharsLabel->setObjectName("YCharsLabel");
-    XYUPSBtn = new QToolButton(cellsGroup);
-    XYUPSBtn->setObjectName("XYUPSBtn");
-    XYUPSBtn->setArrowType(Qt::UpArrow);
-    XYUPSBtn->setToolTip("XY Cells Up");
-    XYDownSBtn = new QToolButton(cellsGroup);
-    XYDownSBtn->setObjectName("XYDownSBtn");
-    XYDownSBtn->setArrowType(Qt::DownArrow);
-    XYDownSBtn->setToolTip("XY Cells Down");
-    AspectLabel = new QLabel("Aspect [X/Y]:", cellsGroup);
-    AspectLabel->setObjectName("AspectLabel");
-    grid->addWidget(new QLabel("Cells", cellsGroup), 0, 1);
-    grid->addWidget(new QLabel("Chars", cellsGroup), 0, 2);
-    grid->addWidget(XCellsLabel, 1, 0);
-    grid->addWidget(XCellsEdit, 1, 1);
-    grid->addWidget(XCharsLabel, 1, 2);
-    grid->addWidget(XYUPSBtn, 1, 3);
-    grid->addWidget(YCellsLabel, 2, 0);
-    grid->addWidget(YCellsEdit, 2, 1);
-    grid->addWidget(YCharsLabel, 2, 2);
-    grid->addWidget(XYDownSBtn, 2, 3);
-    grid->addWidget(AspectLabel, 3, 0, 1, 4);
-    grid->setColumnMinimumWidth(2, 32);
-    codeLayout->addWidget(cellsGroup);
-    codeLayout->addStretch(1);
-    layout->addWidget(codeGroup);
-
-    auto* fileRow = new QHBoxLayout;
-    auto* dataLabel = new QLabel("Data :", central);
-    dataLabel->setObjectName("DataLabel");
-    FileNameEdit = new QLineEdit(central);
-    FileNameEdit->setObjectName("FileNameEdit");
-    FileNameEdit->setReadOnly(true);
-    FileNameEdit->setFrame(false);
-    FileNameEdit->setFocusPolicy(Qt::ClickFocus);
-    FileNameEdit->setFont(QFont(QString::fromUtf8(kDefaultFontFace), kDefaultFontSize));
-    fileRow->addWidget(dataLabel);
-    fileRow->addWidget(FileNameEdit, 1);
-    layout->addLayout(fileRow);
-
-    Memo = new QPlainTextEdit(central);
-    Memo->setObjectName("Memo");
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setTabChangesFocus(false);
-    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo->setAcceptDrops(false);  // dropped files go to the window
-    FileNameEdit->setAcceptDrops(false);
-    layout->addWidget(Memo, 1);
-    setCentralWidget(central);
-
-    MainFormStatusBarPanel = new QLabel("Len: ", this);
-    MainFormStatusBarPanel->setObjectName("MainFormStatusBarPanel");
-    MainFormStatusBarPanel->setMinimumWidth(50);
-    statusBar()->setObjectName("MainFormStatusBar");
-    statusBar()->addWidget(MainFormStatusBarPanel);
-    MessagePanel = new QLabel(this);
-    MessagePanel->setObjectName("MessagePanel");
-    statusBar()->addWidget(MessagePanel, 1);
-
-    connect(Memo, &QPlainTextEdit::textChanged, this, [this] { MemoChange(); });
-    connect(ECorrectEdit, &SpinEdit::textChanged, this, [this] { ECorrectEditChange(); });
-    connect(XCellsEdit, &SpinEdit::textChanged, this, [this] { XCellsEditChange(); });
-    connect(YCellsEdit, &SpinEdit::textChanged, this, [this] { YCellsEditChange(); });
-    connect(AutoCBox, &QCheckBox::clicked, this, [this] { AutoCBoxClick(); });
-    connect(XYUPSBtn, &QToolButton::clicked, this, [this] { XYUPSBtnClick(); });
-    connect(XYDownSBtn, &QToolButton::clicked, this, [this] { XYDownSBtnClick(); });
-
-    // FilterKeyPress on the size edits; F1KeyUp on the window, the memo and the edits.
-    for (QObject* o : std::initializer_list<QObject*>{this, Memo, XCellsEdit->Edit(),
-                                                      YCellsEdit->Edit(), ECorrectEdit->Edit()}) {
-        o->installEventFilter(this);
-    }
-}
-
-void TEncMainForm::BuildMenusAndToolBar() {
-    auto action = [this](const char* name, const QString& caption, auto handler) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    OpenTextFileMenu =
-        action("OpenTextFileMenu", "&Open Text...", [this] { OpenTextFileMenuClick(); });
-    SaveTextFileMenu =
-        action("SaveTextFileMenu", "&Save Text...", [this] { SaveTextFileMenuClick(); });
-    PrintTextFileMenu =
-        action("PrintTextFileMenu", "&Print Text...", [this] { PrintTextFileMenuClick(); });
-    ExitFileMenu = action("ExitFileMenu", "E&xit", [this] { ExitFileMenuClick(); });
-    // The keys users of a desktop program expect.
-    OpenTextFileMenu->setShortcut(QKeySequence::Open);
-    SaveTextFileMenu->setShortcut(QKeySequence::Save);
-    PrintTextFileMenu->setShortcut(QKeySequence::Print);
-    ExitFileMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // not every platform has one
-    MakeImageTaviCodeMenu = action("MakeImageTaviCodeMenu", "&View Tavi Code",
-                                   [this] { MakeImageTaviCodeMenuClick(); });
-    MakeImageTaviCodeMenu->setCheckable(true);
-    SaveImageTaviCodeMenu = action("SaveImageTaviCodeMenu", "&Save Tavi Code...",
-                                   [this] { SaveImageTaviCodeMenuClick(); });
-    PrintImageTaviCodeMenu = action("PrintImageTaviCodeMenu", "&Print Tavi Code...",
-                                    [this] { PrintImageTaviCodeMenuClick(); });
-    FontTaviCodeMenu = action("FontTaviCodeMenu", "&Font...", [this] { FontTaviCodeMenuClick(); });
-    CustomTaviCodeMenu =
-        action("CustomTaviCodeMenu", "Pa&ramters...", [this] { CustomCodeMenuClick(); });
-    EncryptMenuItem = action("EncryptMenuItem", "&Encrypt...", [this] { EncryptMenuItemClick(); });
-    EncryptMenuItem->setVisible(false);
-    VerifyImageMenu = action("VerifyImageMenu", "&Verify Image...",
-                             [this] { VerifyImageFile(this, state_.platform, state_.helpFile); });
-    Introduction1 = action("Introduction1", "&Introduction...", [this] { Introduction1Click(); });
-    ContentsHelpMenu =
-        action("ContentsHelpMenu", "&Contents...", [this] { ContentsHelpMenuClick(); });
-    AboutHelpMenu = action("AboutHelpMenu", "&About...", [this] { AboutHelpMenuClick(); });
-
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("FileMenu");
-    file->addAction(OpenTextFileMenu);
-    file->addAction(SaveTextFileMenu);
-    file->addSeparator();
-    file->addAction(PrintTextFileMenu);
-    file->addSeparator();
-    file->addAction(VerifyImageMenu);
-    file->addSeparator();
-    file->addAction(ExitFileMenu);
-    QMenu* code = menuBar()->addMenu("En&code");
-    code->setObjectName("TaviCodeMenu");
-    code->addAction(MakeImageTaviCodeMenu);
-    code->addSeparator();
-    code->addAction(SaveImageTaviCodeMenu);
-    code->addAction(PrintImageTaviCodeMenu);
-    code->addSeparator();
-    code->addAction(FontTaviCodeMenu);
-    code->addAction(CustomTaviCodeMenu);
-    code->addAction(EncryptMenuItem);
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("HelpMenu");
-    help->addAction(Introduction1);
-    help->addAction(ContentsHelpMenu);
-    help->addSeparator();
-    help->addAction(AboutHelpMenu);
-
-    toolBar_ = addToolBar("Tool Bar");
-    toolBar_->setObjectName("ToolBar");
-    toolBar_->setMovable(false);
-    auto button = [this](QAction* a, const char* name, const QString& hint, const QIcon& icon) {
-        auto* b = new QToolButton(toolBar_);
-        b->setObjectName(name);
-        a->setIcon(icon);
-        b->setDefaultAction(a);
-        b->setToolTip(hint);
-        b->setAutoRaise(true);
-        toolBar_->addWidget(b);
-        return b;
-    };
-    OpenTextToolButton = button(OpenTextFileMenu, "OpenTextToolButton", "Open Text...",
-                                ProgramIcon(IconRole::OpenText));
-    SaveTextToolButton = button(SaveTextFileMenu, "SaveTextToolButton", "Save Text...",
-                                ProgramIcon(IconRole::SaveText));
-    toolBar_->addSeparator();
-    MakeImageToolButton = button(MakeImageTaviCodeMenu, "MakeImageToolButton", "View Tavi Code",
-                                 ProgramIcon(IconRole::ViewSymbol));
-    SaveImageToolButton = button(SaveImageTaviCodeMenu, "SaveImageToolButton", "Save Tavi Code...",
-                                 ProgramIcon(IconRole::SaveSymbol));
-    PrintImageToolButton = button(PrintImageTaviCodeMenu, "PrintImageToolButton",
-                                  "Print Tavi Code...", ProgramIcon(IconRole::PrintSymbol));
-    toolBar_->addSeparator();
-    HelpToolButton =
-        button(ContentsHelpMenu, "HelpToolButton", "Help...", ProgramIcon(IconRole::Help));
-    toolBar_->addSeparator();
-    ExitToolButton = button(ExitFileMenu, "ExitToolButton", "Exit", ProgramIcon(IconRole::Exit));
-}
 
 // ----------------------------------------------------------------------------------------------
 // Lifecycle
@@ -327,14 +77,6 @@ void TEncMainForm::FormCreate() {
     }
 }
 
-void TEncMainForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-}
-
 void TEncMainForm::FormShow() {
     setAcceptDrops(true);       // 1. accept files dropped from the desktop
     XCellsEdit->setText("18");  // 2. (the change handlers run)
@@ -344,7 +86,7 @@ void TEncMainForm::FormShow() {
         font.setPointSize(10);
         state_.printTextFont = font;
     }
-    LoadSettings();               // 4.
+    ReadSettings();               // 4.
     ApplyMode();                  // 5.
     if (!arguments_.isEmpty()) {  // 6.
         if (!LoadDroppedFile(arguments_.first(), false)) {
@@ -376,38 +118,38 @@ void TEncMainForm::FormClose() {
     binary_ = tavi::BinaryData();
 }
 
-void TEncMainForm::LoadSettings() {
+void TEncMainForm::ReadSettings() {
     const IniFile ini(state_.settingsFile);
     LoadRegParameter(ini, state_.reg);  // 1.
 
-    const bool encrypt = ini.ReadBool(Section(kSectionOthers), "Encrypt", false);  // 2.
-    EncryptMenuItem->setVisible(encrypt);
+    EncryptMenuItem->setVisible(LoadEncryptEnabled(ini));  // 2.
     if (encryptForm_) {
         encryptForm_->SetFeatureEnabled(EncryptMenuItem->isVisible());
     }
 
-    const QFont nameFont = FileNameEdit->font();  // 3.
+    // 3. The stored face and sizes; each one missing keeps what the window has.
+    const QFont nameFont = FileNameEdit->font();
+    QFont printFont = state_.printTextFont.value_or(QFont());
+    FontSettings fonts{state_.fontCharset, nameFont.family(), nameFont.pointSize(),
+                       printFont.pointSize()};
+    LoadFontSettings(ini, fonts);
+    state_.fontCharset = fonts.charset;
     QFont memoFont = Memo->font();
-    state_.fontCharset = ini.ReadInteger(Section(kSectionFont), "CHARSET", state_.fontCharset);
-    memoFont.setFamily(ini.ReadString(Section(kSectionFont), "NAME", nameFont.family()));
-    const int mainSize = ini.ReadInteger(Section(kSectionFont), "SIZE_MAIN", nameFont.pointSize());
-    memoFont.setPointSize(mainSize > 0 ? mainSize : kDefaultFontSize);
+    memoFont.setFamily(fonts.face);
+    memoFont.setPointSize(fonts.mainSize > 0 ? fonts.mainSize : kDefaultFontSize);
     Memo->setFont(memoFont);
 
     QFont fileFont = FileNameEdit->font();  // 4.
     fileFont.setFamily(memoFont.family());
     FileNameEdit->setFont(fileFont);
     mainFontDialogFont_ = memoFont;
-    QFont printFont = state_.printTextFont.value_or(QFont());
     printFont.setFamily(memoFont.family());
-    const int printSize =  // 5.
-        ini.ReadInteger(Section(kSectionFont), "SIZE_PRINT", printFont.pointSize());
-    if (printSize > 0) {
-        printFont.setPointSize(printSize);
+    if (fonts.printSize > 0) {  // 5.
+        printFont.setPointSize(fonts.printSize);
     }
     state_.printTextFont = printFont;
 
-    state_.debugDisplay = ini.ReadInteger(Section(kSectionDebug), "DebMsg", 0);  // 6.
+    state_.debugDisplay = LoadDebugDisplay(ini);  // 6.
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -439,24 +181,21 @@ void TEncMainForm::LiveLabels(const std::function<void()>& steps) {
 }
 
 void TEncMainForm::XCellsEditChange() {
-    if (!updatesEnabled_) {
-        return;
-    }
-    Refresh();
-    LiveLabels([this] {
-        Aspect();
-        UpdateCharsLabel(XCharsLabel, XCellsEdit);
-    });
+    CellsEditChange(XCharsLabel, XCellsEdit);
 }
 
 void TEncMainForm::YCellsEditChange() {
+    CellsEditChange(YCharsLabel, YCellsEdit);
+}
+
+void TEncMainForm::CellsEditChange(QLabel* charsLabel, SpinEdit* edit) {
     if (!updatesEnabled_) {
         return;
     }
     Refresh();
-    LiveLabels([this] {
+    LiveLabels([this, charsLabel, edit] {
         Aspect();
-        UpdateCharsLabel(YCharsLabel, YCellsEdit);
+        UpdateCharsLabel(charsLabel, edit);
     });
 }
 
@@ -515,25 +254,6 @@ void TEncMainForm::XYDownSBtnClick() {
     }
     YCellsEdit->setText(QString::number(y - 3));
     XCellsEdit->setText(QString::number(x - 3));
-}
-
-bool TEncMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == XCellsEdit->Edit() || watched == YCellsEdit->Edit())) {
-        // FilterKeyPress: digits and control characters pass, anything else beeps.
-        if (!NumericKeyPasses(*static_cast<QKeyEvent*>(event), false)) {
-            state_.platform.Beep();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
-            OpenHelp("::/MainForm.htm");  // F1KeyUp
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -660,16 +380,38 @@ void TEncMainForm::Report(int32_t code) {
     ShowEncodeError(state_.platform, this, text);
 }
 
-namespace {
-
-QString WarningText(int32_t code) {
-    return code > 0 ? "Warning: " + QString::fromStdString(StatusWarning(code)) : QString();
-}
-
-}  // namespace
-
-void TEncMainForm::ShowEncodeWarning(int32_t code) {
-    ShowStatusMessage(WarningText(code));
+std::optional<EncParameter> TEncMainForm::EncodeData(EncodeFailure* failure) {
+    problem_.clear();
+    warning_.clear();
+    ShowStatusMessage(QString());
+    EncodeFailure failed;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!Validate()) {
+        failed.step = EncodeStep::Validate;
+    } else if (!Size(x, y)) {
+        failed.step = EncodeStep::Size;
+    } else {
+        EncParameter record = Build(x, y);
+        const int32_t code = Encode(record);
+        if (code >= 0) {
+            // Status 1 and 2 encode a symbol: the caller goes on and the status bar says what
+            // the encoder noted.
+            warning_ = WarningText(code);
+            ShowStatusMessage(warning_);
+            return record;
+        }
+        Report(code);
+        failed.step = EncodeStep::Encode;
+        failed.dataLength = record.DataLength;
+    }
+    if (failed.step != EncodeStep::Encode) {
+        ShowStatusMessage(problem_);
+    }
+    if (failure != nullptr) {
+        *failure = failed;
+    }
+    return std::nullopt;
 }
 
 EncParameter TEncMainForm::EmptyRecord() const {
@@ -718,10 +460,17 @@ void TEncMainForm::CloseCodeView() {
 // Commands
 
 void TEncMainForm::MakeImageTaviCodeMenuClick() {
-    problem_.clear();
-    ShowStatusMessage(QString());
-    if (!Validate()) {
-        ShowStatusMessage(problem_);
+    EncodeFailure failure;
+    const std::optional<EncParameter> record = EncodeData(&failure);
+    if (record) {
+        if (state_.viewShown) {
+            SetCode(*record, 1);
+            CloseCodeView();
+        } else {
+            ShowCodeView(*record, 1);
+            Memo->setFocus();
+        }
+    } else if (failure.step == EncodeStep::Validate) {
         const EncParameter empty = EmptyRecord();
         if (state_.viewShown) {
             SetCode(empty, 0);
@@ -730,61 +479,21 @@ void TEncMainForm::MakeImageTaviCodeMenuClick() {
             ShowCodeView(empty, 0);
         }
         Memo->setFocus();
-        SetViewShown(state_.viewShown);  // the action's own toggle follows the flag
-        return;
-    }
-    int32_t x = 0;
-    int32_t y = 0;
-    if (!Size(x, y)) {
-        SetViewShown(state_.viewShown);
-        return;
-    }
-    EncParameter record = Build(x, y);
-    const int32_t code = Encode(record);
-    ShowEncodeWarning(code);
-    if (code < 0) {
-        Report(code);
-        Memo->setFocus();
-    } else if (state_.viewShown) {
-        SetCode(record, 1);
-        CloseCodeView();
-    } else {
-        ShowCodeView(record, 1);
+    } else if (failure.step == EncodeStep::Encode) {
         Memo->setFocus();
     }
-    SetViewShown(state_.viewShown);
-}
-
-std::optional<EncParameter> TEncMainForm::EncodeForCommand() {
-    problem_.clear();
-    ShowStatusMessage(QString());
-    int32_t x = 0;
-    int32_t y = 0;
-    if (!Validate() || !Size(x, y)) {
-        ShowStatusMessage(problem_);
-        return std::nullopt;
-    }
-    EncParameter record = Build(x, y);
-    const int32_t code = Encode(record);
-    if (code < 0) {
-        Report(code);
-        return std::nullopt;
-    }
-    // Status 1 and 2 encode a symbol: the command goes on and the status bar says what the
-    // encoder noted.
-    ShowEncodeWarning(code);
-    return record;
+    SetViewShown(state_.viewShown);  // the action's own toggle follows the flag
 }
 
 void TEncMainForm::SaveImageTaviCodeMenuClick() {
-    const std::optional<EncParameter> record = EncodeForCommand();
+    const std::optional<EncParameter> record = EncodeData();
     if (record && hooks_.openExportDialog) {
         hooks_.openExportDialog(*record);
     }
 }
 
 void TEncMainForm::PrintImageTaviCodeMenuClick() {
-    const std::optional<EncParameter> record = EncodeForCommand();
+    const std::optional<EncParameter> record = EncodeData();
     if (record && hooks_.openPrintDialog) {
         hooks_.openPrintDialog(*record);
     }
@@ -795,31 +504,16 @@ void TEncMainForm::Refresh() {
         return;
     }
     const bool wasLive = std::exchange(live_, true);
-    problem_.clear();
-    QString warning;
-    int32_t x = 0;
-    int32_t y = 0;
-    if (Validate() && Size(x, y)) {
-        EncParameter record = Build(x, y);
-        const int32_t code = Encode(record);
-        if (code < 0) {
-            Report(code);
-            SetCode(EmptyRecord(), 0);
-            MainFormStatusBarPanel->setText("Len: " + QString::number(record.DataLength));
-        } else {
-            MainFormStatusBarPanel->setText("Len: " + QString::number(record.DataLength));
-            SetCode(record, 1);
-            warning = WarningText(code);
-        }
-    } else {
-        MainFormStatusBarPanel->setText("Len: 0");
-        SetCode(EmptyRecord(), 0);
-    }
+    EncodeFailure failure;
+    const std::optional<EncParameter> record = EncodeData(&failure);
+    const int32_t length = record ? record->DataLength : failure.dataLength;
+    MainFormStatusBarPanel->setText("Len: " + QString::number(length));
+    SetCode(record ? *record : EmptyRecord(), record ? 1 : 0);
     // An empty view says why it is empty; the status bar says it too.
     if (view_ && !problem_.isEmpty()) {
         view_->ShowReason(problem_);
     }
-    ShowStatusMessage(problem_.isEmpty() ? warning : problem_);
+    ShowStatusMessage(problem_.isEmpty() ? warning_ : problem_);
     live_ = wasLive;
 }
 
@@ -855,10 +549,7 @@ void TEncMainForm::FontTaviCodeMenuClick() {
     printFont.setFamily(Memo->font().family());
     state_.printTextFont = printFont;
     IniFile ini(state_.settingsFile);
-    ini.WriteStrings(Section(kSectionFont),
-                     {{"CHARSET", QString::number(state_.fontCharset)},
-                      {"NAME", Memo->font().family()},
-                      {"SIZE_MAIN", QString::number(Memo->font().pointSize())}});
+    SaveMainFont(ini, state_.fontCharset, Memo->font());
 }
 
 void TEncMainForm::PrintFontChosen(const QFont& font) {
@@ -870,9 +561,7 @@ void TEncMainForm::PrintFontChosen(const QFont& font) {
     }
     mainFontDialogFont_.setFamily(font.family());
     IniFile ini(state_.settingsFile);
-    ini.WriteStrings(Section(kSectionFont), {{"CHARSET", QString::number(state_.fontCharset)},
-                                             {"NAME", font.family()},
-                                             {"SIZE_PRINT", QString::number(font.pointSize())}});
+    SavePrintFont(ini, state_.fontCharset, font);
 }
 
 void TEncMainForm::ExitFileMenuClick() {
@@ -909,10 +598,9 @@ void TEncMainForm::SetMemoText(const QString& text) {
 
 bool TEncMainForm::LoadTextFile(const QString& path) {
     TextFileContent content;
-    QString error;
-    if (!ReadTextFile(path, content, error)) {  // the memo and the data stay as they were
-        ShowGeneralError(error);
-        return true;  // a text file's failure does not end the start-up
+    if (const FileStatus read = ReadTextFile(path, content); !read) {
+        ShowGeneralError(read.message);  // the memo and the data stay as they were
+        return true;                     // a text file's failure does not end the start-up
     }
     if (!content.isText) {
         // The text area would change the bytes: the file is encoded as it is.
@@ -934,9 +622,8 @@ bool TEncMainForm::LoadTextFile(const QString& path) {
 
 bool TEncMainForm::LoadBinaryFile(const QString& path) {
     tavi::BinaryData data;
-    QString error;
-    if (!ReadBinaryFile(path, data, error)) {
-        ShowGeneralError(error);
+    if (const FileStatus read = ReadBinaryFile(path, data); !read) {
+        ShowGeneralError(read.message);
         return false;
     }
     binary_ = std::move(data);
@@ -949,71 +636,33 @@ bool TEncMainForm::LoadBinaryFile(const QString& path) {
 }
 
 void TEncMainForm::OpenTextFileMenuClick() {
-    FileDialogOptions options;
-    options.filter = "Text File(*.txt);;All(*)";
-    options.defaultSuffix = "txt";
-    options.mustExist = true;
-    const std::optional<QString> path = state_.platform.GetOpenFileName(this, options);
-    if (!path) {
-        return;
+    const std::optional<QString> path =
+        state_.platform.GetOpenFileName(this, OpenTextFileOptions());
+    if (path) {
+        LoadTextFile(*path);
     }
-    LoadTextFile(*path);
 }
 
 void TEncMainForm::SaveTextFileMenuClick() {
-    FileDialogOptions options;
-    options.filter = "Text File(*.txt)";
-    options.defaultSuffix = "txt";
-    // In binary mode the memo holds only the placeholder: no default name, so that accepting
-    // the dialog cannot replace the data file with it.
-    options.initialPath = binaryMode_ && !FileNameEdit->text().isEmpty()
-                              ? QFileInfo(FileNameEdit->text()).absolutePath()
-                              : FileNameEdit->text();
-    options.confirmOverwrite = true;
-    const std::optional<QString> path = state_.platform.GetSaveFileName(this, options);
+    const std::optional<QString> path = state_.platform.GetSaveFileName(
+        this, SaveTextFileOptions(FileNameEdit->text(), binaryMode_));
     if (!path) {
         return;
     }
-    QString error;
-    if (!WriteDataFile(*path, DocumentDataBytes(*Memo->document()), error)) {
-        ShowGeneralError(error);
+    if (const FileStatus written = WriteDataFile(*path, DocumentDataBytes(*Memo->document()));
+        !written) {
+        ShowGeneralError(written.message);
         return;
     }
     FileNameEdit->setText(*path);
 }
 
 void TEncMainForm::PrintTextFileMenuClick() {
-    if (Memo->document()->isEmpty()) {
-        return;
+    if (const FileStatus printed =
+            PrintTextFile(state_.platform, this, windowTitle(), *Memo->document());
+        !printed) {
+        ShowGeneralError(printed.message);
     }
-    if (!state_.platform.PrintDialog(this)) {
-        return;
-    }
-    std::unique_ptr<PrintJob> job = state_.platform.BeginPrintJob(windowTitle());
-    if (!job) {
-        ShowGeneralError("Printing could not be started.");
-        return;
-    }
-    QPainter& painter = job->Painter();
-    const int lineHeight = job->Metrics().heightDots / 40;
-    const int ascent = painter.fontMetrics().ascent();
-    // A line break after the last line ends that line; it starts no line of its own.
-    int lines = Memo->document()->blockCount();
-    if (lines > 1 && Memo->document()->lastBlock().text().isEmpty()) {
-        --lines;
-    }
-    int i = 0;
-    for (QTextBlock block = Memo->document()->begin(); block.isValid() && i < lines;
-         block = block.next(), ++i) {
-        if (i > 0 && i % 40 == 0) {
-            job->NewPage();
-        }
-        const QString line = block.text();
-        if (!line.isEmpty()) {
-            painter.drawText(QPointF(0, (i % 40) * lineHeight + ascent), line);
-        }
-    }
-    job->End();
 }
 
 bool TEncMainForm::LoadDroppedFile(const QString& path, bool refreshAfter) {

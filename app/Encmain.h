@@ -1,7 +1,9 @@
 // TEncMainForm: the main window. It owns the user's working state (memo text or
 // binary data, the size edits, the ratio, Automatic, the current options), validates it,
 // encodes and hands the record to the code view, export and print windows through
-// CodeWindowHooks. Data files, settings, fonts and help are in their own files.
+// CodeWindowHooks. Its controls, menus and tool bar are built in EncmainUi.cpp; the settings
+// file with the fonts is app/Settings, the data files and the File menu's printout are
+// app/DataFiles.
 //
 // Controls and handlers carry their design names. Every message, beep, dialog and help topic
 // goes through the platform interface of the AppState.
@@ -143,25 +145,35 @@ class TEncMainForm : public QMainWindow {
     void Aspect();
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
-    void BuildControls();
-    void BuildMenusAndToolBar();
+    // The window's parts (EncmainUi.cpp).
+    void CreateControls();
+    void CreateStatusBar();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
     void FormCreate();
     void FormShow();
     void FormClose();
     void ApplyMode();
-    void LoadSettings();
+    // The settings file's print settings, fonts, encryption command and debug display.
+    void ReadSettings();
     bool Size(int32_t& x, int32_t& y);
-    // Validate, Size, Build and Encode for Save and Print; nothing when a step failed (it
-    // has been reported).
-    std::optional<EncParameter> EncodeForCommand();
-    void ShowEncodeWarning(int32_t code);
+    // The step at which EncodeData stopped, and the length of the data it built (0 before
+    // Build).
+    enum class EncodeStep { Validate, Size, Encode };
+    struct EncodeFailure {
+        EncodeStep step = EncodeStep::Validate;
+        int32_t dataLength = 0;
+    };
+    // Validate, Size, Build and Encode the user's data: the encoded record, or nothing when a
+    // step failed. The failure has been reported and is problem_; the encoder's warning, if
+    // any, is warning_. Both are in the status bar.
+    std::optional<EncParameter> EncodeData(EncodeFailure* failure = nullptr);
     // The first problem of the current refresh or command (the status bar and the view show
     // it).
     void NoteProblem(const QString& text);
@@ -179,6 +191,8 @@ class TEncMainForm : public QMainWindow {
     void ShowInputError(const char* message);
     void ShowGeneralError(const QString& text);
     void UpdateCharsLabel(QLabel* label, SpinEdit* edit);
+    // A size edit changed: refresh, then its characters label and the aspect.
+    void CellsEditChange(QLabel* charsLabel, SpinEdit* edit);
     void SetViewShown(bool shown);
     void ShowCodeView(const EncParameter& record, uint8_t valid);
     void CloseCodeView();
@@ -198,11 +212,11 @@ class TEncMainForm : public QMainWindow {
     // A live refresh is running: problems go to the status bar and the view, not to boxes.
     bool live_ = false;
     QString problem_;
+    QString warning_;
     QString dataNote_;
     bool binaryMode_ = false;
     tavi::BinaryData binary_;
     QFont mainFontDialogFont_;
-    bool shown_ = false;
     bool closed_ = false;
     QToolBar* toolBar_ = nullptr;
 };

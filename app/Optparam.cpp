@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "platform/Convert.h"
+#include "platform/FirstShow.h"
+#include "platform/KeyFilter.h"
 #include "platform/Platform.h"
 
 namespace tavi {
@@ -45,6 +47,7 @@ TOptParamForm::TOptParamForm(Platform& platform, OptParameter& options, QString 
     : QDialog(parent), platform_(platform), options_(options), helpFile_(std::move(helpFile)) {
     setObjectName("OptParamForm");
     setWindowTitle("Parameters");
+    CallOnFirstShow(this, [this] { FormShow(); });
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     work_ = OptParameter();
@@ -114,18 +117,7 @@ TOptParamForm::TOptParamForm(Platform& platform, OptParameter& options, QString 
     connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 
     // F1KeyUp on every control and the dialog itself.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) {
-        w->installEventFilter(this);
-    }
-}
-
-void TOptParamForm::showEvent(QShowEvent* event) {
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-    QDialog::showEvent(event);
+    InstallHelpKey(this, [this] { HelpBtnClick(); });
 }
 
 void TOptParamForm::FormShow() {
@@ -222,17 +214,6 @@ void TOptParamForm::CancelBtnClick() {
 
 void TOptParamForm::HelpBtnClick() {
     platform_.ShowHelpTopic(helpFile_, "::/ParametersForm.htm");
-}
-
-bool TOptParamForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
-            HelpBtnClick();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tavi

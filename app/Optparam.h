@@ -57,10 +57,6 @@ class TOptParamForm : public QDialog {
 
     const OptParameter& WorkingCopy() const { return work_; }
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void FormShow();
 
@@ -68,7 +64,6 @@ class TOptParamForm : public QDialog {
     OptParameter& options_;
     OptParameter work_;
     QString helpFile_;
-    bool shown_ = false;
 };
 
 }  // namespace tavi

@@ -66,4 +66,42 @@ bool SaveRegParameter(IniFile& ini, const RegParameter& reg) {
         });
 }
 
+namespace {
+
+QString Section(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+}  // namespace
+
+void LoadFontSettings(const IniFile& ini, FontSettings& fonts) {
+    const QString s = Section(kSectionFont);
+    fonts.charset = ini.ReadInteger(s, "CHARSET", fonts.charset);
+    fonts.face = ini.ReadString(s, "NAME", fonts.face);
+    fonts.mainSize = ini.ReadInteger(s, "SIZE_MAIN", fonts.mainSize);
+    fonts.printSize = ini.ReadInteger(s, "SIZE_PRINT", fonts.printSize);
+}
+
+bool SaveMainFont(IniFile& ini, int32_t charset, const QFont& font) {
+    return ini.WriteStrings(Section(kSectionFont),
+                            {{"CHARSET", QString::number(charset)},
+                             {"NAME", font.family()},
+                             {"SIZE_MAIN", QString::number(font.pointSize())}});
+}
+
+bool SavePrintFont(IniFile& ini, int32_t charset, const QFont& font) {
+    return ini.WriteStrings(Section(kSectionFont),
+                            {{"CHARSET", QString::number(charset)},
+                             {"NAME", font.family()},
+                             {"SIZE_PRINT", QString::number(font.pointSize())}});
+}
+
+bool LoadEncryptEnabled(const IniFile& ini) {
+    return ini.ReadBool(Section(kSectionOthers), "Encrypt", false);
+}
+
+int32_t LoadDebugDisplay(const IniFile& ini) {
+    return ini.ReadInteger(Section(kSectionDebug), "DebMsg", 0);
+}
+
 }  // namespace tavi

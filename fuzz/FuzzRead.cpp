@@ -94,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
 
     // Binary data file: the first kMaxDataLength + 1 bytes, zero padding, the true length.
     BinaryData binary;
-    QString message;
-    Check(ReadBinaryFile(QString::fromStdString(path), binary, message));
+    Check(bool(ReadBinaryFile(QString::fromStdString(path), binary)));
     const size_t stored = std::min(bytes.size(), size_t(kMaxDataLength) + 1);
     Check(binary.length == int64_t(bytes.size()) && size_t(binary.StoredLength()) == stored);
     Check(binary.buffer.size() >= stored + size_t(kBinaryPadding));
@@ -115,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     }
     // As text for the memo: when the memo can hold it, its text is exactly those bytes again.
     TextFileContent text;
-    Check(ReadTextFile(QString::fromStdString(path), text, message));
+    Check(bool(ReadTextFile(QString::fromStdString(path), text)));
     if (text.isText) {
         QByteArray back = text.memoText.toUtf8();
         back.replace("\n", "\r\n");

@@ -1,6 +1,7 @@
 // The program's icon set, shared by the main window, the code view and the print preview: the
-// desktop theme's icon for each role where the theme has one, else the program's own drawing,
-// so every window looks alike on any desktop.
+// desktop theme's icon for each role where the theme has one, else the program's own picture
+// (24 x 24 pixels, platform/icons, compiled into the program as resources), so every window
+// looks alike on any desktop.
 #pragma once
 
 #include <QIcon>
@@ -27,10 +28,10 @@ enum class IconRole {
 // symbol roles, which no theme has.
 QString ThemeIconName(IconRole role);
 
-// The program's own drawing of a role (24 x 24 pixels).
+// The program's own picture of a role (24 x 24 pixels).
 QIcon OwnIcon(IconRole role);
 
-// The theme's icon of the role, with the program's own drawing as its fallback.
+// The theme's icon of the role, with the program's own picture as its fallback.
 QIcon ProgramIcon(IconRole role);
 
 }  // namespace tavi

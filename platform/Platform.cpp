@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "render/core/Encsub.h"
+
 namespace tavi {
 
 void SetApplicationNames() {
@@ -27,6 +29,10 @@ void ShowEncodeError(Platform& platform, QWidget* parent, const QString& text) {
     platform.Beep();
     platform.MessageBox(parent, QStringLiteral("Encode Error"), text, MsgIcon::Exclamation,
                         MsgButtons::Ok);
+}
+
+void ShowNotEnoughMemory(Platform& platform, QWidget* parent) {
+    ShowProgramMessage(platform, parent, QString::fromLatin1(kMsgNotEnoughMemory));
 }
 
 QString HelpFilePath(const QString& programFolder) {

@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/Constants.h"
+
 class QPainter;
 class QWidget;
 
@@ -132,10 +134,6 @@ class BusyCursor {
     Platform& platform_;
 };
 
-// The program's title: the application's display name and the caption of the program's own
-// message boxes (general errors, "Not Enough Memory!!!!").
-inline constexpr const char* kProgramTitle = "Tavi code Encoder";
-
 // Sets the application's names: "TaviEncoder" (settings folder) and the display name
 // kProgramTitle, so that every box and dialog Qt captions itself carries the program's title.
 void SetApplicationNames();
@@ -152,6 +150,9 @@ void ShowInputError(Platform& platform, QWidget* parent, const QString& text);
 // The encoder-error report: a beep, then a box captioned "Encode Error" with the
 // exclamation icon and an OK button.
 void ShowEncodeError(Platform& platform, QWidget* parent, const QString& text);
+
+// The allocation-failure report: "Not Enough Memory!!!!" in the program's own message box.
+void ShowNotEnoughMemory(Platform& platform, QWidget* parent);
 
 // Full path of the help index (the help file) in the given program folder:
 // programFolder + "/help/index.htm". Every window builds its help path with this.

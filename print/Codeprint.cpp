@@ -16,8 +16,10 @@
 #include <cmath>
 
 #include "platform/Convert.h"
+#include "platform/FirstShow.h"
 #include "platform/KeyFilter.h"
 #include "platform/SpinEdit.h"
+#include "print/FormFields.h"
 #include "print/Preview.h"
 #include "print/PrintJob.h"
 #include "render/core/PrintMeasures.h"
@@ -26,10 +28,6 @@
 namespace tavi {
 
 namespace {
-
-// "ＭＳ Ｐゴシック"
-constexpr const char* kFormFontFace =
-    "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
 
 // Used when the printer reports no printable size: 600 dots per inch.
 constexpr double kFallbackDotsPerMm = 600.0 / 25.4;
@@ -42,23 +40,6 @@ bool IsWhole(double v) {
 // The shortest general decimal form, up to 15 significant digits: 10.0 -> "10".
 QString General(double v) {
     return QString::number(v, 'g', 15);
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, bool readOnly = false) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(readOnly);
-    edit->setFixedWidth(80);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
-
-QLabel* NewLabel(const QString& text, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(text);
-    if (buddy != nullptr) {
-        label->setBuddy(buddy);
-    }
-    return label;
 }
 
 void CopyFaceSizeStyle(QFont& to, const QFont& from) {
@@ -87,10 +68,11 @@ QColor TCodePrintForm::DerivedTextColor() {
 TCodePrintForm::TCodePrintForm(QWidget* owner, PrintContext context, const EncParameter& record)
     : QDialog(owner), context_(std::move(context)), record_(record) {
     guard_ = true;
+    CallOnFirstShow(this, [this] { FormShow(); });
     // The form's own font for the text block, until the print text font replaces its face,
     // size and style: 12 pixels high on the screen's 96 dots per inch, so 9 points on any
     // device.
-    fontDialogFont_ = QFont(QString::fromUtf8(kFormFontFace));
+    fontDialogFont_ = QFont(QString::fromUtf8(kDefaultFontFace));
     fontDialogFont_.setPointSize(9);
     if (context_.printTextFont) {
         CopyFaceSizeStyle(fontDialogFont_, *context_.printTextFont);
@@ -114,134 +96,8 @@ void TCodePrintForm::BuildControls() {
     TextTabSheet->setObjectName(QStringLiteral("TextTabSheet"));
     PageControl->addTab(CodeTabSheet, QStringLiteral("Code"));
     PageControl->addTab(TextTabSheet, QStringLiteral("Text"));
-
-    // --- Code tab ---
-    QWidget* c = CodeTabSheet;
-    CellWidthEdit = NewEdit(c, "CellWidthEdit");
-    CellHeightEdit = NewEdit(c, "CellHeightEdit");
-    CellDotWidthEdit = NewEdit(c, "CellDotWidthEdit");
-    CellDotHeightEdit = NewEdit(c, "CellDotHeightEdit");
-    CodeWidthEdit = NewEdit(c, "CodeWidthEdit");
-    CodeHeightEdit = NewEdit(c, "CodeHeightEdit");
-    CodeDotWidthEdit = NewEdit(c, "CodeDotWidthEdit", true);
-    CodeDotHeightEdit = NewEdit(c, "CodeDotHeightEdit", true);
-    MargineTopEdit = NewEdit(c, "MargineTopEdit");
-    MargineLeftEdit = NewEdit(c, "MargineLeftEdit");
-    InkSpreadEdit = new SpinEdit(c);
-    InkSpreadEdit->setObjectName(QStringLiteral("InkSpreadEdit"));
-    InkSpreadEdit->Edit()->setAlignment(Qt::AlignRight);
-    InkSpreadEdit->setFixedWidth(80);
-    InkSpreadEdit->SetRange(0, 200);
-    InkSpreadEdit->SetStep(1);
-    InkSpreadEdit->SetPosition(100);
-    InkSpreadEdit->setText(QStringLiteral("100"));
-    ContCellCBox = new QCheckBox(QStringLiteral("Contiguous Cell"), c);
-    ContCellCBox->setObjectName(QStringLiteral("ContCellCBox"));
-    CellShapeCBox = new QCheckBox(QStringLiteral("Rectangle/Round Cell"), c);
-    CellShapeCBox->setObjectName(QStringLiteral("CellShapeCBox"));
-    XCellsEdit = NewEdit(c, "XCellsEdit", true);
-    YCellsEdit = NewEdit(c, "YCellsEdit", true);
-    for (QLineEdit* e : {XCellsEdit, YCellsEdit}) {
-        e->setFixedWidth(50);
-    }
-
-    auto* cellGBox = new QGroupBox(QStringLiteral("Cell Size"), c);
-    auto* cellGrid = new QGridLayout(cellGBox);
-    cellGrid->addWidget(NewLabel(QStringLiteral("[mm]")), 0, 1, Qt::AlignHCenter);
-    cellGrid->addWidget(NewLabel(QStringLiteral("[dot]")), 0, 2, Qt::AlignHCenter);
-    cellGrid->addWidget(NewLabel(QStringLiteral("&Width:"), CellWidthEdit), 1, 0);
-    cellGrid->addWidget(CellWidthEdit, 1, 1);
-    cellGrid->addWidget(CellDotWidthEdit, 1, 2);
-    cellGrid->addWidget(NewLabel(QStringLiteral("Hei&ght:"), CellHeightEdit), 2, 0);
-    cellGrid->addWidget(CellHeightEdit, 2, 1);
-    cellGrid->addWidget(CellDotHeightEdit, 2, 2);
-
-    auto* codeGBox = new QGroupBox(QStringLiteral("Symbol Size"), c);
-    auto* codeGrid = new QGridLayout(codeGBox);
-    codeGrid->addWidget(NewLabel(QStringLiteral("[mm]")), 0, 1, Qt::AlignHCenter);
-    codeGrid->addWidget(NewLabel(QStringLiteral("[dot]")), 0, 2, Qt::AlignHCenter);
-    codeGrid->addWidget(NewLabel(QStringLiteral("W&idth:"), CodeWidthEdit), 1, 0);
-    codeGrid->addWidget(CodeWidthEdit, 1, 1);
-    codeGrid->addWidget(CodeDotWidthEdit, 1, 2);
-    codeGrid->addWidget(NewLabel(QStringLiteral("H&eight:"), CodeHeightEdit), 2, 0);
-    codeGrid->addWidget(CodeHeightEdit, 2, 1);
-    codeGrid->addWidget(CodeDotHeightEdit, 2, 2);
-
-    auto* marginGBox = new QGroupBox(QStringLiteral("Margine [mm]"), c);
-    auto* marginGrid = new QGridLayout(marginGBox);
-    marginGrid->addWidget(NewLabel(QStringLiteral("&Top:"), MargineTopEdit), 0, 0);
-    marginGrid->addWidget(MargineTopEdit, 0, 1);
-    marginGrid->addWidget(NewLabel(QStringLiteral("&Left:"), MargineLeftEdit), 1, 0);
-    marginGrid->addWidget(MargineLeftEdit, 1, 1);
-
-    auto* cellsGBox = new QGroupBox(QStringLiteral("# of Cells"), c);
-    auto* cellsGrid = new QGridLayout(cellsGBox);
-    cellsGrid->addWidget(NewLabel(QStringLiteral("X:")), 0, 0);
-    cellsGrid->addWidget(XCellsEdit, 0, 1);
-    cellsGrid->addWidget(NewLabel(QStringLiteral("Y:")), 1, 0);
-    cellsGrid->addWidget(YCellsEdit, 1, 1);
-
-    auto* inkRow = new QHBoxLayout;
-    inkRow->addWidget(NewLabel(QStringLiteral("I&nk Spread [%]:"), InkSpreadEdit->Edit()));
-    inkRow->addWidget(InkSpreadEdit);
-    inkRow->addStretch(1);
-
-    auto* codeLayout = new QGridLayout(c);
-    codeLayout->addWidget(cellGBox, 0, 0);
-    codeLayout->addWidget(codeGBox, 1, 0);
-    codeLayout->addWidget(marginGBox, 0, 1);
-    codeLayout->addWidget(cellsGBox, 1, 1);
-    codeLayout->addLayout(inkRow, 2, 0);
-    auto* boxes = new QVBoxLayout;
-    boxes->addWidget(ContCellCBox);
-    boxes->addWidget(CellShapeCBox);
-    codeLayout->addLayout(boxes, 2, 1);
-
-    // --- Text tab ---
-    QWidget* t = TextTabSheet;
-    PrintTextCBox = new QCheckBox(QStringLiteral("P&rint"), t);
-    PrintTextCBox->setObjectName(QStringLiteral("PrintTextCBox"));
-    FontBtn = new QPushButton(QStringLiteral("&Font..."), t);
-    FontBtn->setObjectName(QStringLiteral("FontBtn"));
-    TextMargineTopEdit = NewEdit(t, "TextMargineTopEdit");
-    TextMargineLeftEdit = NewEdit(t, "TextMargineLeftEdit");
-    TextAreaWidthEdit = NewEdit(t, "TextAreaWidthEdit");
-    TextAreaHeightEdit = NewEdit(t, "TextAreaHeightEdit");
-    TextLenEdit = NewEdit(t, "TextLenEdit", true);
-    TopLabel = NewLabel(QStringLiteral("&Top:"), TextMargineTopEdit);
-    LeftLabel = NewLabel(QStringLiteral("&Left:"), TextMargineLeftEdit);
-    WidthLabel = NewLabel(QStringLiteral("&Width:"), TextAreaWidthEdit);
-    HeightLabel = NewLabel(QStringLiteral("Hei&ght:"), TextAreaHeightEdit);
-
-    auto* textMarginGBox = new QGroupBox(QStringLiteral("Margine [mm]"), t);
-    auto* textMarginGrid = new QGridLayout(textMarginGBox);
-    textMarginGrid->addWidget(TopLabel, 0, 0);
-    textMarginGrid->addWidget(TextMargineTopEdit, 0, 1);
-    textMarginGrid->addWidget(LeftLabel, 1, 0);
-    textMarginGrid->addWidget(TextMargineLeftEdit, 1, 1);
-
-    auto* areaGBox = new QGroupBox(QStringLiteral("Text Area [mm]"), t);
-    auto* areaGrid = new QGridLayout(areaGBox);
-    areaGrid->addWidget(WidthLabel, 0, 0);
-    areaGrid->addWidget(TextAreaWidthEdit, 0, 1);
-    areaGrid->addWidget(HeightLabel, 1, 0);
-    areaGrid->addWidget(TextAreaHeightEdit, 1, 1);
-
-    auto* printRow = new QHBoxLayout;
-    printRow->addWidget(PrintTextCBox);
-    printRow->addStretch(1);
-    printRow->addWidget(FontBtn);
-    auto* lenRow = new QHBoxLayout;
-    lenRow->addWidget(NewLabel(QStringLiteral("Text Length:")));
-    lenRow->addWidget(TextLenEdit);
-    lenRow->addStretch(1);
-
-    auto* textLayout = new QGridLayout(t);
-    textLayout->addLayout(printRow, 0, 0, 1, 2);
-    textLayout->addWidget(textMarginGBox, 1, 0);
-    textLayout->addWidget(areaGBox, 1, 1);
-    textLayout->addLayout(lenRow, 2, 0, 1, 2);
-    textLayout->setRowStretch(3, 1);
+    BuildCodeTab(CodeTabSheet);
+    BuildTextTab(TextTabSheet);
 
     // --- Paper and buttons ---
     PaperXEdit = NewEdit(this, "PaperXEdit", true);
@@ -289,16 +145,14 @@ void TCodePrintForm::BuildControls() {
 
     // Key filter: digits, control characters and the decimal point; the ink spread is a
     // whole number, so it takes no decimal point.
-    for (QLineEdit* e :
-         {CellWidthEdit, CellHeightEdit, CellDotWidthEdit, CellDotHeightEdit, CodeWidthEdit,
-          CodeHeightEdit, MargineTopEdit, MargineLeftEdit, InkSpreadEdit->Edit(),
-          TextMargineTopEdit, TextMargineLeftEdit, TextAreaWidthEdit, TextAreaHeightEdit}) {
-        filtered_.insert(e);
-    }
+    const auto beep = [this] { context_.platform.Beep(); };
+    (new DigitKeyFilter(this, true, beep))
+        ->Watch({CellWidthEdit, CellHeightEdit, CellDotWidthEdit, CellDotHeightEdit, CodeWidthEdit,
+                 CodeHeightEdit, MargineTopEdit, MargineLeftEdit, TextMargineTopEdit,
+                 TextMargineLeftEdit, TextAreaWidthEdit, TextAreaHeightEdit});
+    (new DigitKeyFilter(this, false, beep))->Watch({InkSpreadEdit->Edit()});
     // F1 on any control opens the topic of its tab.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        w->installEventFilter(this);
-    }
+    (new HelpKeyFilter(this, [this](QObject* control) { F1KeyUp(control); }))->WatchAll(this);
 
     connect(CellWidthEdit, &QLineEdit::textChanged, this, [this] { CellWidthEditChange(); });
     connect(CellHeightEdit, &QLineEdit::textChanged, this, [this] { CellHeightEditChange(); });
@@ -322,14 +176,6 @@ void TCodePrintForm::FormCreate() {
     ContCellCBox->setChecked(context_.contiguousCells);
     CellShapeCBox->setChecked(context_.rectangularCells);
     ContCellCBox->setEnabled(CellShapeCBox->isChecked());
-}
-
-void TCodePrintForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
 }
 
 void TCodePrintForm::FormShow() {
@@ -688,14 +534,6 @@ void TCodePrintForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TCodePrintForm::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
-        F1KeyUp(this);
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
-}
-
 void TCodePrintForm::F1KeyUp(QObject* control) {
     auto* widget = qobject_cast<QWidget*>(control);
     if (widget != nullptr && CodeTabSheet->isAncestorOf(widget)) {
@@ -705,23 +543,6 @@ void TCodePrintForm::F1KeyUp(QObject* control) {
     } else {
         OpenHelp(QStringLiteral("::/PrintCodeForm.htm"));
     }
-}
-
-bool TCodePrintForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
-            F1KeyUp(watched);
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::KeyPress && filtered_.contains(watched) &&
-        !NumericKeyPasses(*static_cast<QKeyEvent*>(event), watched != InkSpreadEdit->Edit())) {
-        context_.platform.Beep();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tavi

@@ -12,12 +12,13 @@
 
 #include <QDialog>
 #include <QFont>
-#include <QSet>
 
 #include <optional>
 
 #include "encoder/Encparam.h"
+#include "print/CodeTab.h"
 #include "print/PrintContext.h"
+#include "print/TextTab.h"
 #include "render/core/Encsub.h"
 
 class QCheckBox;
@@ -31,7 +32,7 @@ namespace tavi {
 
 class SpinEdit;
 
-class TCodePrintForm : public QDialog {
+class TCodePrintForm : public QDialog, public CodeTab, public TextTab {
     Q_OBJECT
 
   public:
@@ -42,33 +43,8 @@ class TCodePrintForm : public QDialog {
     QTabWidget* PageControl;
     QWidget* CodeTabSheet;
     QWidget* TextTabSheet;
-    QLineEdit* CellWidthEdit;
-    QLineEdit* CellHeightEdit;
-    QLineEdit* CellDotWidthEdit;
-    QLineEdit* CellDotHeightEdit;
-    QLineEdit* CodeWidthEdit;
-    QLineEdit* CodeHeightEdit;
-    QLineEdit* CodeDotWidthEdit;  // read-only
-    QLineEdit* CodeDotHeightEdit;
-    QLineEdit* MargineTopEdit;
-    QLineEdit* MargineLeftEdit;
-    SpinEdit* InkSpreadEdit;  // with its up-down (UpDown1): 0..200, step 1
-    QCheckBox* ContCellCBox;
-    QCheckBox* CellShapeCBox;
-    QLineEdit* XCellsEdit;  // read-only
-    QLineEdit* YCellsEdit;
-    QCheckBox* PrintTextCBox;
-    QPushButton* FontBtn;
-    QLabel* TopLabel;
-    QLabel* LeftLabel;
-    QLabel* WidthLabel;
-    QLabel* HeightLabel;
-    QLineEdit* TextMargineTopEdit;
-    QLineEdit* TextMargineLeftEdit;
-    QLineEdit* TextAreaWidthEdit;
-    QLineEdit* TextAreaHeightEdit;
-    QLineEdit* TextLenEdit;  // read-only
-    QLineEdit* PaperXEdit;   // read-only
+    // The tabs' controls are CodeTab's and TextTab's.
+    QLineEdit* PaperXEdit;  // read-only
     QLineEdit* PaperYEdit;
     QLineEdit* PaperPixelXEdit;
     QLineEdit* PaperPixelYEdit;
@@ -121,10 +97,7 @@ class TCodePrintForm : public QDialog {
     static QColor DerivedTextColor();
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildControls();
@@ -157,8 +130,6 @@ class TCodePrintForm : public QDialog {
     bool guard_ = true;
     double dotsPerMmX_ = 0;
     double dotsPerMmY_ = 0;
-    bool shown_ = false;
-    QSet<QObject*> filtered_;  // the edits with the numeric key filter
 };
 
 }  // namespace tavi

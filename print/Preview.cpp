@@ -203,6 +203,7 @@ void TPreviewForm::BuildControls() {
     for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
     }
+    InstallHelpKey(this, [this] { Contents1Click(); });
 }
 
 void TPreviewForm::FormCreate() {
@@ -238,8 +239,7 @@ bool TPreviewForm::BuildPageImage() {
         }
     }
     if (!fits) {
-        context_.platform.MessageBox(this, QString::fromLatin1(kPrintErrorCaption),
-                                     QString::fromLatin1(kMsgNotEnoughMemory));
+        ShowNotEnoughMemory(context_.platform, this);
         return false;
     }
     return true;
@@ -297,8 +297,7 @@ void TPreviewForm::CopySBtnClick() {
         image = Image1->Render();
     }
     if (image.isNull()) {
-        context_.platform.MessageBox(this, QString::fromLatin1(kPrintErrorCaption),
-                                     QString::fromLatin1(kMsgNotEnoughMemory));
+        ShowNotEnoughMemory(context_.platform, this);
         return;
     }
     context_.platform.SetClipboardImage(image);
@@ -341,10 +340,6 @@ bool TPreviewForm::KeyUp(const QKeyEvent& event) {
     }
     if (event.key() == Qt::Key_Escape) {
         ExitSBtnClick();
-        return true;
-    }
-    if (event.key() == Qt::Key_F1) {
-        Contents1Click();
         return true;
     }
     return false;

@@ -115,7 +115,7 @@ class TPreviewForm : public QDialog {
 
   private:
     void BuildControls();
-    // Esc closes, F1 opens help; false for other keys.
+    // Esc closes (F1 is the help key filter's); false for other keys.
     bool KeyUp(const QKeyEvent& event);
     void FormCreate();
 

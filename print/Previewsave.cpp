@@ -14,6 +14,7 @@
 
 #include "platform/Convert.h"
 #include "platform/KeyFilter.h"
+#include "print/Preview.h"
 #include "render/core/BmpFile.h"
 #include "render/core/PrintRecords.h"
 #include "render/qt/QtPainter.h"
@@ -119,9 +120,10 @@ void TPreviewSaveForm::BuildControls() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // F1 on the form and every control; the key filter on the pixel fields.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        w->installEventFilter(this);
-    }
+    InstallHelpKey(this, [this] { HelpBtnClick(); });
+    (new DigitKeyFilter(this, false, [this] {
+        context_.platform.Beep();
+    }))->Watch({XPixelsEdit, YPixelsEdit});
 
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
@@ -184,7 +186,7 @@ void TPreviewSaveForm::SaveBtnClick() {
         }
     }
     if (bitmap.Pixels.empty()) {
-        ShowProgramMessage(context_.platform, this, QString::fromLatin1(kMsgNotEnoughMemory));
+        ShowNotEnoughMemory(context_.platform, this);
         return;
     }
     const WriteStatus status = WriteBmp(path->toStdString(), bitmap);
@@ -201,31 +203,6 @@ void TPreviewSaveForm::CancelBtnClick() {
 
 void TPreviewSaveForm::HelpBtnClick() {
     context_.platform.ShowHelpTopic(helpFile_, QStringLiteral("::/PreviewImageSaveForm.htm"));
-}
-
-void TPreviewSaveForm::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
-        HelpBtnClick();
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
-}
-
-bool TPreviewSaveForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
-            HelpBtnClick();
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::KeyPress && (watched == XPixelsEdit || watched == YPixelsEdit) &&
-        !NumericKeyPasses(*static_cast<QKeyEvent*>(event), false)) {
-        context_.platform.Beep();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tavi

@@ -46,10 +46,6 @@ class TPreviewSaveForm : public QDialog {
 
     const QString& HelpFile() const { return helpFile_; }
 
-  protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void BuildControls();
     void FormCreate();

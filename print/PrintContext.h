@@ -56,10 +56,7 @@ struct PrintContext {
     std::function<void()> printSettingsStored;
 };
 
-// The caption of the program's general error box.
-inline constexpr const char* kPrintErrorCaption = kProgramTitle;
-
-// The program's general error box: the caption above, the error icon and an OK button.
+// The program's general error box: captioned kProgramTitle, the error icon and an OK button.
 void ShowPrintError(Platform& platform, QWidget* parent, const QString& text);
 
 }  // namespace tavi

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/KeyFilter.h"
 #include "render/core/DataText.h"
 #include "render/core/PictureRead.h"
 
@@ -180,18 +181,11 @@ TVerifyForm::TVerifyForm(QWidget* owner, Platform& platform, QString helpFile,
     layout->addWidget(DataMemo, 1);
     layout->addWidget(buttons);
     resize(560, 520);
+    (new HelpKeyFilter(this, [this](QObject*) { HelpBtnClick(); }))->Watch({this});
 }
 
 void TVerifyForm::HelpBtnClick() {
     platform_.ShowHelpTopic(helpFile_, QString::fromLatin1(kVerifyHelpTopic));
-}
-
-void TVerifyForm::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
-        HelpBtnClick();
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
 }
 
 TVerifyForm* VerifyPrintedPage(QWidget* owner, Platform& platform, const QString& helpFile,

@@ -50,9 +50,6 @@ class TVerifyForm : public QDialog {
     const decode::DecodeResult& Result() const { return result_; }
     void HelpBtnClick();
 
-  protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
-
   private:
     Platform& platform_;
     QString helpFile_;

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "platform/Convert.h"
+#include "platform/FirstShow.h"
 #include "platform/KeyFilter.h"
 #include "platform/Platform.h"
 #include "platform/SpinEdit.h"
@@ -79,6 +80,11 @@ TBMPSaveForm::TBMPSaveForm(Platform& platform, const QString& helpFile, const En
     setObjectName("BMPSaveForm");
     setWindowTitle("Save Tavi Code");
     setModal(true);
+    CallOnFirstShow(this, [this] {
+        FormShow();  // QDialog centres itself on its owner, within the screen
+        CellWidthEdit->setFocus();
+        CellWidthEdit->Edit()->selectAll();
+    });
 
     NCellsGBox = new QGroupBox("# of Cells", this);
     NCellsGBox->setObjectName("NCellsGBox");
@@ -157,28 +163,20 @@ TBMPSaveForm::TBMPSaveForm(Platform& platform, const QString& helpFile, const En
     connect(HelpBtn, &QPushButton::clicked, this, &TBMPSaveForm::HelpBtnClick);
 
     // FilterKeyPress on the four size edits; F1KeyUp on them and on the buttons.
-    for (SpinEdit* e : {CellWidthEdit, CellHeightEdit, CodeWidthEdit, CodeHeightEdit}) {
-        e->Edit()->installEventFilter(this);
-    }
-    for (QPushButton* b : {HelpBtn, SaveBtn, CancelBtn}) {
-        b->installEventFilter(this);
-    }
+    QObject* const edits[] = {CellWidthEdit->Edit(), CellHeightEdit->Edit(), CodeWidthEdit->Edit(),
+                              CodeHeightEdit->Edit()};
+    (new DigitKeyFilter(this, false, [this] {
+        platform_.Beep();
+    }))->Watch({edits[0], edits[1], edits[2], edits[3]});
+    (new HelpKeyFilter(this, [this](QObject*) {
+        HelpBtnClick();
+    }))->Watch({this, edits[0], edits[1], edits[2], edits[3], HelpBtn, SaveBtn, CancelBtn});
 }
 
 TBMPSaveForm::~TBMPSaveForm() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Showing and the coupled size fields
-
-void TBMPSaveForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();  // QDialog centres itself on its owner, within the screen
-        CellWidthEdit->setFocus();
-        CellWidthEdit->Edit()->selectAll();
-    }
-}
 
 void TBMPSaveForm::FormShow() {
     XCellsEdit->setText(QString::number(record_.MatrixWidth()));
@@ -282,7 +280,7 @@ void TBMPSaveForm::SaveBtnClick() {
         return;
     }
     if (status.message == kMsgNotEnoughMemory) {
-        ShowProgramMessage(platform_, this, QString::fromLatin1(kMsgNotEnoughMemory));
+        ShowNotEnoughMemory(platform_, this);
     } else {
         ShowInputError(platform_, this, QString::fromStdString(status.message));
     }
@@ -290,35 +288,6 @@ void TBMPSaveForm::SaveBtnClick() {
 
 void TBMPSaveForm::HelpBtnClick() {
     platform_.ShowHelpTopic(helpFile_, QStringLiteral("::/SaveCodeImageForm.htm"));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Keys
-
-void TBMPSaveForm::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
-        HelpBtnClick();  // F1KeyUp
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
-}
-
-bool TBMPSaveForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched) != nullptr) {
-        // FilterKeyPress: digits and control characters pass; anything else beeps.
-        if (!NumericKeyPasses(*static_cast<QKeyEvent*>(event), false)) {
-            platform_.Beep();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
-            HelpBtnClick();  // F1KeyUp
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tavi

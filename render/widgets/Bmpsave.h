@@ -63,11 +63,6 @@ class TBMPSaveForm : public QDialog {
     void SaveBtnClick();
     void HelpBtnClick();
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void FormShow();
     // A cell size field changed: the symbol size becomes cell size x cells.
@@ -81,7 +76,6 @@ class TBMPSaveForm : public QDialog {
     QString helpFile_;
     EncParameter record_;
     uint8_t Updating = 1;
-    bool shown_ = false;
     QString lastPath_;
 };
 

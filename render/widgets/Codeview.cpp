@@ -24,6 +24,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Icons.h"
+#include "platform/KeyFilter.h"
 #include "platform/Platform.h"
 #include "render/qt/QtImage.h"
 #include "render/widgets/Bmpsave.h"
@@ -203,6 +204,7 @@ void TCodeViewForm::BuildControls() {
     ninemsglenLabel = label("ninemsglen");
     numRScdwdsLabel = label("numRScdwds");
     ScrollBox1->installEventFilter(this);
+    (new HelpKeyFilter(this, [this](QObject*) { Contents1Click(); }))->Watch({this});  // FormKeyUp
 
     static constexpr std::array<int, 4> kWidths = {60, 88, 104, 96};
     static constexpr std::array<const char*, 4> kTexts = {
@@ -342,7 +344,7 @@ void TCodeViewForm::Redraw() {
         }
     }
     // The status bar keeps its texts; zooming out works again.
-    ShowProgramMessage(platform_, this, QString::fromLatin1(kMsgNotEnoughMemory));
+    ShowNotEnoughMemory(platform_, this);
 }
 
 void TCodeViewForm::UpdateStatus() {
@@ -416,7 +418,7 @@ void TCodeViewForm::CopySBtnClick() {
             return;
         }
     }
-    ShowProgramMessage(platform_, this, QString::fromLatin1(kMsgNotEnoughMemory));
+    ShowNotEnoughMemory(platform_, this);
 }
 
 void TCodeViewForm::BMPSaveSBtnClick() {
@@ -449,14 +451,6 @@ void TCodeViewForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     event->accept();
     emit Closed();  // FormClose: the window is only hidden
-}
-
-void TCodeViewForm::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
-        Contents1Click();  // FormKeyUp
-        return;
-    }
-    QMainWindow::keyReleaseEvent(event);
 }
 
 }  // namespace tavi

@@ -245,8 +245,8 @@ class DataFilesTest : public QObject {
         s.Start();
         s.HideView();
         s.Manual();
-        s.Type(s.form->XCellsEdit, "189");
-        s.Type(s.form->YCellsEdit, "189");
+        Type(s.form->XCellsEdit, "189");
+        Type(s.form->YCellsEdit, "189");
         const QString huge = s.Path("huge.bin");
         const int64_t tenGigabytes = int64_t{10} * 1024 * 1024 * 1024;
         {
@@ -257,8 +257,7 @@ class DataFilesTest : public QObject {
         QElapsedTimer timer;
         timer.start();
         BinaryData data;
-        QString error;
-        QVERIFY(ReadBinaryFile(huge, data, error));
+        QVERIFY(ReadBinaryFile(huge, data));
         QCOMPARE(data.length, tenGigabytes);
         QCOMPARE(data.buffer.size(), size_t(kMaxDataLength + 1 + kBinaryPadding));
 

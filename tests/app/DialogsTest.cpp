@@ -15,16 +15,6 @@ using namespace tavi::testing;
 
 namespace {
 
-void SetText(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    } else {
-        QTest::keyClicks(edit, text);
-    }
-}
-
 void Check(QCheckBox* box, bool on) {
     if (box->isChecked() != on) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
@@ -69,12 +59,12 @@ class DialogsTest : public QObject {
              {dialog.ZCBox, dialog.LCBox, dialog.GCBox, dialog.TnCBox, dialog.TtCBox}) {
             Check(b, true);
         }
-        SetText(dialog.CLEdit, "9");
-        SetText(dialog.ZEdit, "64");
-        SetText(dialog.LEdit, "64");
-        SetText(dialog.GEdit, "4096");
-        SetText(dialog.TnEdit, "256");
-        SetText(dialog.TtEdit, "256");
+        Type(dialog.CLEdit, "9");
+        Type(dialog.ZEdit, "64");
+        Type(dialog.LEdit, "64");
+        Type(dialog.GEdit, "4096");
+        Type(dialog.TnEdit, "256");
+        Type(dialog.TtEdit, "256");
         const QStringList expected{"CL value is out of range.", "Z value is out of range.",
                                    "L value is out of range.",  "G value is out of range.",
                                    "Tn value is out of range.", "Tt value is out of range."};
@@ -91,7 +81,7 @@ class DialogsTest : public QObject {
             QCOMPARE(dialog.focusWidget(), edits[i]);
             QVERIFY(dialog.isVisible());
             QVERIFY(options == before);
-            SetText(edits[i], good[i]);
+            Type(edits[i], good[i]);
         }
         platform.ClearLog();
         QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
@@ -109,22 +99,22 @@ class DialogsTest : public QObject {
         OptParameter options;
         TOptParamForm dialog(platform, options, "/h/help/index.htm");
         dialog.show();
-        SetText(dialog.CLEdit, "");
+        Type(dialog.CLEdit, "");
         QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
         QCOMPARE(platform.BoxTexts(), QStringList{"CL value is out of range."});
-        SetText(dialog.CLEdit, "0");
+        Type(dialog.CLEdit, "0");
         QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
         QCOMPARE(platform.BoxTexts().size(), 2);
-        SetText(dialog.CLEdit, "3");
+        Type(dialog.CLEdit, "3");
         Check(dialog.GCBox, true);
-        SetText(dialog.GEdit, "4096");
+        Type(dialog.GEdit, "4096");
         Check(dialog.GCBox, false);  // unchecked: not validated, stored
         Check(dialog.ZCBox, true);
-        SetText(dialog.ZEdit, "abc");
+        Type(dialog.ZEdit, "abc");
         Check(dialog.ZCBox, false);  // unchecked, not a number: stored as 0
         Check(dialog.XYRCBox, true);
         Check(dialog.TnCBox, true);
-        SetText(dialog.TnEdit, "");  // checked, empty: reads 0 and passes
+        Type(dialog.TnEdit, "");  // checked, empty: reads 0 and passes
         platform.ClearLog();
         QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
         QVERIFY(platform.events.empty());

@@ -75,7 +75,7 @@ class MainWindowTest : public QObject {
         s.Manual();
         s.SetMemo("Hello");
         s.platform.ClearLog();
-        s.Type(s.form->XCellsEdit, "");  // typing: the status bar says it, no box
+        Type(s.form->XCellsEdit, "");  // typing: the status bar says it, no box
         QVERIFY2(s.Boxes().isEmpty(), qPrintable(s.platform.Describe()));
         QCOMPARE(s.platform.Beeps(), 1);
         QCOMPARE(s.form->MessagePanel->text(), QString("'' is not a valid integer value"));
@@ -91,14 +91,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.view.created, 1);
         s.HideView();
 
-        s.Type(s.form->YCellsEdit, "9");
-        s.Type(s.form->XCellsEdit, "10");
+        Type(s.form->YCellsEdit, "9");
+        Type(s.form->XCellsEdit, "10");
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
         QCOMPARE(s.Boxes(), QStringList{kMsgXMultiple});
 
         s.HideView();
-        s.Type(s.form->XCellsEdit, "192");
+        Type(s.form->XCellsEdit, "192");
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
         QCOMPARE(s.Boxes(), QStringList{kMsgXOutOfRange});
@@ -109,8 +109,8 @@ class MainWindowTest : public QObject {
         s.Start();
         s.HideView();
         s.Manual();
-        s.Type(s.form->XCellsEdit, "10");
-        s.Type(s.form->YCellsEdit, "5");
+        Type(s.form->XCellsEdit, "10");
+        Type(s.form->YCellsEdit, "5");
         s.form->ECorrectEdit->setText("-1");
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
@@ -129,9 +129,9 @@ class MainWindowTest : public QObject {
         s.SetMemo("Hello");
         s.Manual();
         QVERIFY(s.state.viewShown);
-        s.Type(s.form->XCellsEdit, "12");
+        Type(s.form->XCellsEdit, "12");
         s.platform.ClearLog();
-        s.Type(s.form->YCellsEdit, "15");  // live refresh: only a beep
+        Type(s.form->YCellsEdit, "15");  // live refresh: only a beep
         QVERIFY2(s.Boxes().isEmpty(), qPrintable(s.platform.Describe()));
         QVERIFY(s.platform.Beeps() >= 1);
         QCOMPARE(s.view.valid.back(), 0);
@@ -152,13 +152,13 @@ class MainWindowTest : public QObject {
         s.Start();
         s.HideView();
         s.SetMemo("Hello");
-        s.Type(s.form->ECorrectEdit, "ab");
+        Type(s.form->ECorrectEdit, "ab");
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
         QVERIFY2(s.Boxes().isEmpty(), qPrintable(s.platform.Describe()));
         QVERIFY(s.state.viewShown);
         s.HideView();
-        s.Type(s.form->ECorrectEdit, "-1");
+        Type(s.form->ECorrectEdit, "-1");
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
         QCOMPARE(s.Boxes(), QStringList{kMsgRatioOutOfRange});
@@ -185,7 +185,7 @@ class MainWindowTest : public QObject {
 
         const QString empty = s.Path("empty.bin");
         WriteFile(empty, QByteArray());
-        s.Type(s.form->ECorrectEdit, "0");
+        Type(s.form->ECorrectEdit, "0");
         QVERIFY(s.form->LoadDroppedFile(empty, true));
         QCOMPARE(s.form->XCellsEdit->text(), QString("9"));
         QCOMPARE(s.form->YCellsEdit->text(), QString("9"));
@@ -236,13 +236,13 @@ class MainWindowTest : public QObject {
         // Manual sizes while typing: the same, with the encoder's error from the encode.
         s.Manual();
         s.SetMemo(QString(4457, 'A'));
-        s.Type(s.form->XCellsEdit, "189");
+        Type(s.form->XCellsEdit, "189");
         s.platform.ClearLog();
-        s.Type(s.form->YCellsEdit, "189");
+        Type(s.form->YCellsEdit, "189");
         QVERIFY2(s.Boxes().isEmpty(), qPrintable(s.platform.Describe()));
         QCOMPARE(s.view.reasons.back(), QString("C value is out of range (-19)"));
         s.platform.ClearLog();
-        s.Type(s.form->YCellsEdit, "192");
+        Type(s.form->YCellsEdit, "192");
         QVERIFY(s.Boxes().isEmpty());
         QCOMPARE(s.view.reasons.back(), QString(kMsgYOutOfRange));
         QCOMPARE(s.form->MessagePanel->text(), QString(kMsgYOutOfRange));
@@ -258,8 +258,8 @@ class MainWindowTest : public QObject {
         s.Start();
         s.SetMemo("Hello");
         s.Manual();
-        s.Type(s.form->XCellsEdit, "180");
-        s.Type(s.form->YCellsEdit, "183");  // Y over X: the view is blank
+        Type(s.form->XCellsEdit, "180");
+        Type(s.form->YCellsEdit, "183");  // Y over X: the view is blank
         QCOMPARE(s.view.valid.back(), 0);
         s.platform.ClearLog();
         QTest::mouseClick(s.form->AutoCBox, Qt::LeftButton, {}, QPoint(5, 5));
@@ -292,8 +292,8 @@ class MainWindowTest : public QObject {
         t.Start();
         t.HideView();
         t.Manual();
-        t.Type(t.form->XCellsEdit, "18");
-        t.Type(t.form->YCellsEdit, "18");
+        Type(t.form->XCellsEdit, "18");
+        Type(t.form->YCellsEdit, "18");
         QString text;
         for (int n = 1; n < 200 && text.isEmpty(); ++n) {
             const QByteArray data(n, 'A');
@@ -366,8 +366,8 @@ class MainWindowTest : public QObject {
         s.HideView();
         s.Manual();
         s.SetMemo(QString(4457, 'A'));
-        s.Type(s.form->XCellsEdit, "189");
-        s.Type(s.form->YCellsEdit, "189");
+        Type(s.form->XCellsEdit, "189");
+        Type(s.form->YCellsEdit, "189");
         s.platform.ClearLog();
         s.form->MakeImageTaviCodeMenu->trigger();
         QCOMPARE(s.Boxes(), QStringList{"C value is out of range (-19)"});
@@ -379,11 +379,11 @@ class MainWindowTest : public QObject {
         s.Start();
         s.Manual();
         QCOMPARE(s.form->AspectLabel->text(), QString("Aspect [X/Y]: 1"));
-        s.Type(s.form->XCellsEdit, "21");
+        Type(s.form->XCellsEdit, "21");
         QCOMPARE(s.form->AspectLabel->text(), QString("Aspect [X/Y]: 1.143"));
         QCOMPARE(s.form->XCharsLabel->text(), QString("7"));
-        s.Type(s.form->XCellsEdit, "18");
-        s.Type(s.form->YCellsEdit, "9");
+        Type(s.form->XCellsEdit, "18");
+        Type(s.form->YCellsEdit, "9");
         QCOMPARE(s.form->AspectLabel->text(), QString("Aspect [X/Y]: 1.750"));
         QCOMPARE(s.form->YCharsLabel->text(), QString("3"));
     }
@@ -394,8 +394,8 @@ class MainWindowTest : public QObject {
         s.Manual();
         QVERIFY(s.form->XYUPSBtn->isEnabled());
         QVERIFY(!s.form->ECorrectEdit->isEnabled());
-        s.Type(s.form->XCellsEdit, "186");
-        s.Type(s.form->YCellsEdit, "180");
+        Type(s.form->XCellsEdit, "186");
+        Type(s.form->YCellsEdit, "180");
         QTest::mouseClick(s.form->XYUPSBtn, Qt::LeftButton);
         QCOMPARE(s.form->XCellsEdit->text(), QString("189"));
         QCOMPARE(s.form->YCellsEdit->text(), QString("183"));
@@ -406,17 +406,17 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(s.form->XYDownSBtn, Qt::LeftButton);
         QCOMPARE(s.form->XCellsEdit->text(), QString("186"));
         QCOMPARE(s.form->YCellsEdit->text(), QString("180"));
-        s.Type(s.form->XCellsEdit, "12");
-        s.Type(s.form->YCellsEdit, "6");
+        Type(s.form->XCellsEdit, "12");
+        Type(s.form->YCellsEdit, "6");
         QTest::mouseClick(s.form->XYDownSBtn, Qt::LeftButton);  // Y = 6: nothing
         QCOMPARE(s.form->XCellsEdit->text(), QString("12"));
         QCOMPARE(s.form->YCellsEdit->text(), QString("6"));
-        s.Type(s.form->XCellsEdit, "9");
-        s.Type(s.form->YCellsEdit, "9");
+        Type(s.form->XCellsEdit, "9");
+        Type(s.form->YCellsEdit, "9");
         QTest::mouseClick(s.form->XYDownSBtn, Qt::LeftButton);  // X = 9: nothing
         QCOMPARE(s.form->XCellsEdit->text(), QString("9"));
-        s.Type(s.form->XCellsEdit, "188");
-        s.Type(s.form->YCellsEdit, "9");
+        Type(s.form->XCellsEdit, "188");
+        Type(s.form->YCellsEdit, "9");
         QTest::mouseClick(s.form->XYUPSBtn, Qt::LeftButton);  // 188 is not above 188
         QCOMPARE(s.form->XCellsEdit->text(), QString("191"));
         QCOMPARE(s.form->YCellsEdit->text(), QString("12"));
@@ -428,7 +428,7 @@ class MainWindowTest : public QObject {
         s.Manual();
         QTest::mouseClick(s.form->XCellsEdit->UpButton(), Qt::LeftButton);
         QCOMPARE(s.form->XCellsEdit->text(), QString("21"));
-        s.Type(s.form->YCellsEdit, "6");
+        Type(s.form->YCellsEdit, "6");
         QTest::mouseClick(s.form->YCellsEdit->DownButton(), Qt::LeftButton);
         QCOMPARE(s.form->YCellsEdit->text(), QString("6"));
     }
@@ -519,8 +519,8 @@ class MainWindowTest : public QObject {
         s.Start();
         s.SetMemo("Hello");
         s.Manual();
-        s.Type(s.form->XCellsEdit, "21");
-        s.Type(s.form->YCellsEdit, "15");
+        Type(s.form->XCellsEdit, "21");
+        Type(s.form->YCellsEdit, "15");
         QVERIFY(!s.form->ECorrectEdit->isEnabled());
         QVERIFY(!s.form->ECorrectLabel->isEnabled());
         QVERIFY(s.form->YCellsEdit->isEnabled());

@@ -26,6 +26,7 @@
 #include "app/Encryptunit.h"
 #include "platform/SpinEdit.h"
 #include "platform/testing/ScriptedPlatform.h"
+#include "platform/testing/UserInput.h"
 
 namespace tavi::testing {
 
@@ -124,17 +125,6 @@ class ProgramRun {
 
     QString Path(const QString& name) const { return dir.filePath(name); }
 
-    // Replaces the text of a size edit as a user does: select all and type (or delete).
-    void Type(SpinEdit* edit, const QString& text) { Type(edit->Edit(), text); }
-    void Type(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty()) {
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        } else {
-            QTest::keyClicks(edit, text);
-        }
-    }
     // Replaces the memo text in one change, as a paste over a selection does.
     void SetMemo(const QString& text) { form->Memo->setPlainText(text); }
 

@@ -32,8 +32,8 @@ const QByteArray kDefaultEncode =
     "TextAreaWidth=100.000000\n"
     "TextAreaHeight=100.000000\n";
 
-const char* kDefaultFace =
-    "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+// The face the program starts with, as a user sees it in the font dialog.
+const char* kDefaultFace = "ＭＳ Ｐゴシック";
 
 }  // namespace
 

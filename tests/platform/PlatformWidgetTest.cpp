@@ -1,10 +1,14 @@
 // Qt Test of the platform layer's widgets and of the scripted double.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/FirstShow.h"
+#include "platform/KeyFilter.h"
 #include "platform/Platform.h"
 #include "platform/SpinEdit.h"
 #include "platform/testing/ScriptedPlatform.h"
@@ -63,6 +67,45 @@ class PlatformWidgetTest : public QObject {
         QTest::keyClick(spin.Edit(), Qt::Key_Down);
         QTest::keyClick(spin.Edit(), Qt::Key_Down);
         QCOMPARE(spin.text(), QString("15"));
+    }
+
+    // F1 opens help once per press: an auto-repeated release does nothing and other keys pass.
+    // The digit filter drops what a number field cannot hold, with the beep.
+    void keyFiltersOfTheWindows() {
+        QWidget window;
+        auto* whole = new QLineEdit(&window);
+        auto* real = new QLineEdit(&window);
+        int helps = 0;
+        int beeps = 0;
+        InstallHelpKey(&window, [&] { ++helps; });
+        (new DigitKeyFilter(&window, false, [&] { ++beeps; }))->Watch({whole});
+        (new DigitKeyFilter(&window, true, [&] { ++beeps; }))->Watch({real});
+
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(whole, &repeat);
+        QCOMPARE(helps, 0);
+        QTest::keyRelease(whole, Qt::Key_F1);
+        QTest::keyRelease(&window, Qt::Key_F1);
+        QCOMPARE(helps, 2);
+
+        QTest::keyClicks(whole, "1a2.3");
+        QTest::keyClick(whole, Qt::Key_Backspace);
+        QTest::keyClicks(real, "4.5x");
+        QCOMPARE(whole->text(), QString("12"));
+        QCOMPARE(real->text(), QString("4.5"));
+        QCOMPARE(beeps, 3);
+    }
+
+    // The first show runs the window's steps; hiding and showing again does not.
+    void firstShowRunsOnce() {
+        QWidget window;
+        int runs = 0;
+        CallOnFirstShow(&window, [&] { ++runs; });
+        QCOMPARE(runs, 0);
+        window.show();
+        window.hide();
+        window.show();
+        QCOMPARE(runs, 1);
     }
 
     void scriptedPlatformRecordsInOrder() {

@@ -1,7 +1,7 @@
 // How the program presents itself on any machine: its face aliases (the default Japanese face
 // resolves to the metric-compatible IPA P Gothic), its names, and help shown in its own help
-// window at the topic and anchor. The font aliases are loaded before the QApplication, as the
-// program does.
+// window at the topic and anchor, and its own icons. The font aliases are loaded before the
+// QApplication, as the program does.
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -13,6 +13,7 @@
 
 #include "platform/FontAliases.h"
 #include "platform/HelpWindow.h"
+#include "platform/Icons.h"
 #include "platform/Platform.h"
 #include "platform/QtPlatform.h"
 
@@ -35,6 +36,23 @@ class ProgramLookTest : public QObject {
         SetApplicationNames();
         QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Tavi code Encoder"));
         QCOMPARE(QCoreApplication::applicationName(), QString("TaviEncoder"));
+    }
+
+    // The program's own pictures are compiled in: a role whose file is missing or misnamed
+    // would show a blank button wherever the desktop theme has no icon.
+    void everyRoleHasItsOwnPicture() {
+        for (int r = int(IconRole::OpenText); r <= int(IconRole::Exit); ++r) {
+            const QImage image = OwnIcon(IconRole(r)).pixmap(24, 24).toImage();
+            QVERIFY2(!image.isNull(), qPrintable(QString("role %1").arg(r)));
+            QCOMPARE(image.size(), QSize(24, 24));
+            bool drawn = false;
+            for (int y = 0; y < 24 && !drawn; ++y) {
+                for (int x = 0; x < 24 && !drawn; ++x) {
+                    drawn = qAlpha(image.pixel(x, y)) > 0;
+                }
+            }
+            QVERIFY2(drawn, qPrintable(QString("role %1 is blank").arg(r)));
+        }
     }
 
     void helpWindowShowsTheTopicAtItsAnchor() {

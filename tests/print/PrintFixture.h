@@ -18,6 +18,7 @@
 #include "encoder/Encoder.h"
 #include "encoder/Encparam.h"
 #include "platform/testing/ScriptedPlatform.h"
+#include "platform/testing/UserInput.h"
 #include "print/PrintContext.h"
 #include "render/core/Encsub.h"
 
@@ -84,17 +85,6 @@ struct PrintFixture {
     int settingsWritten = 0;  // how often the stored settings were handed on to be written
     EncParameter record;
 };
-
-// Replaces the text of an edit as a user does: select all and type (or delete).
-inline void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    } else {
-        QTest::keyClicks(edit, text);
-    }
-}
 
 // Runs action on the next modal window of type T once it shows (for exec()-style windows);
 // the action must close it. Polls the event loop for up to two seconds.

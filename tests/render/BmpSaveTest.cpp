@@ -13,6 +13,7 @@
 
 #include "platform/SpinEdit.h"
 #include "platform/testing/ScriptedPlatform.h"
+#include "platform/testing/UserInput.h"
 #include "render/widgets/Bmpsave.h"
 #include "tests/render/RenderSupport.h"
 
@@ -55,17 +56,6 @@ struct Dialog {
         : form(std::make_unique<TBMPSaveForm>(platform, kHelpFile, record)) {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    // Replaces a field's text as a user does: select all, then type (or delete).
-    void Type(SpinEdit* field, const QString& text) {
-        QLineEdit* edit = field->Edit();
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty()) {
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        } else {
-            QTest::keyClicks(edit, text);
-        }
     }
     QStringList Sizes() const {
         return {form->CellWidthEdit->text(), form->CellHeightEdit->text(),
@@ -142,7 +132,7 @@ class BmpSaveTest : public QObject {
         SpinEdit* code = height ? d.form->CodeHeightEdit : d.form->CodeWidthEdit;
         SpinEdit* other = height ? d.form->CodeWidthEdit : d.form->CodeHeightEdit;
         const QString otherBefore = other->text();
-        d.Type(code, typed);
+        Type(code, typed);
         QCOMPARE((height ? d.form->CellHeightEdit : d.form->CellWidthEdit)->text(), cell);
         QCOMPARE(code->text(), typed);  // the typed value stays
         QCOMPARE(other->text(), otherBefore);
@@ -155,14 +145,14 @@ class BmpSaveTest : public QObject {
         QCOMPARE(d.Sizes(), (QStringList{"5", "4", "60", "48"}));
         d.form->CellHeightEdit->DownButton()->click();
         QCOMPARE(d.Sizes(), (QStringList{"5", "3", "60", "36"}));
-        d.Type(d.form->CellWidthEdit, "20");
+        Type(d.form->CellWidthEdit, "20");
         QCOMPARE(d.Sizes(), (QStringList{"20", "3", "240", "36"}));
         // The symbol size is held to 9999, the cell size to 999 by its spin buttons.
-        d.Type(d.form->CellWidthEdit, "999");
+        Type(d.form->CellWidthEdit, "999");
         QCOMPARE(d.form->CodeWidthEdit->text(), QString("9999"));
         d.form->CellWidthEdit->UpButton()->click();
         QCOMPARE(d.form->CellWidthEdit->text(), QString("999"));
-        d.Type(d.form->CellHeightEdit, "1");
+        Type(d.form->CellHeightEdit, "1");
         d.form->CellHeightEdit->DownButton()->click();
         QCOMPARE(d.form->CellHeightEdit->text(), QString("1"));
         QCOMPARE(d.form->CodeHeightEdit->text(), QString("12"));
@@ -170,9 +160,9 @@ class BmpSaveTest : public QObject {
 
     void clearedSymbolSizeGivesCellSizeOne() {
         Dialog d(Corners());
-        d.Type(d.form->CodeWidthEdit, "");
+        Type(d.form->CodeWidthEdit, "");
         QCOMPARE(d.Sizes(), (QStringList{"1", "4", "", "48"}));
-        d.Type(d.form->CellHeightEdit, "");  // a cleared cell size gives symbol size 1
+        Type(d.form->CellHeightEdit, "");  // a cleared cell size gives symbol size 1
         QCOMPARE(d.Sizes(), (QStringList{"1", "", "", "1"}));
     }
 
@@ -181,7 +171,7 @@ class BmpSaveTest : public QObject {
         for (SpinEdit* field : {d.form->CellWidthEdit, d.form->CellHeightEdit,
                                 d.form->CodeWidthEdit, d.form->CodeHeightEdit}) {
             d.platform.ClearLog();
-            d.Type(field, "1x2.-");
+            Type(field, "1x2.-");
             QCOMPARE(field->text(), QString("12"));
             QCOMPARE(d.platform.Beeps(), 3);
             QTest::keyClick(field->Edit(), Qt::Key_Backspace);
@@ -193,8 +183,8 @@ class BmpSaveTest : public QObject {
 
     void savingWritesTheSymbolAtTheCellSizeAndStaysOpen() {
         Dialog d(Corners());
-        d.Type(d.form->CellWidthEdit, "3");
-        d.Type(d.form->CellHeightEdit, "5");
+        Type(d.form->CellWidthEdit, "3");
+        Type(d.form->CellHeightEdit, "5");
         d.platform.savePictureAnswers = {d.Path("a.bmp"), d.Path("b.png"), d.Path("c.svg")};
         QTest::mouseClick(d.form->SaveBtn, Qt::LeftButton);
         QVERIFY(d.form->isVisible());
@@ -212,8 +202,8 @@ class BmpSaveTest : public QObject {
         QVERIFY2(why.isEmpty(), qPrintable(why));
 
         // Again at another size, as PNG and SVG by their extensions.
-        d.Type(d.form->CellWidthEdit, "2");
-        d.Type(d.form->CellHeightEdit, "2");
+        Type(d.form->CellWidthEdit, "2");
+        Type(d.form->CellHeightEdit, "2");
         d.form->SaveBtn->click();
         QImage png(d.Path("b.png"), "PNG");
         why = CompareWithCells(png, Corners(), 2, 2);
@@ -239,7 +229,7 @@ class BmpSaveTest : public QObject {
     void refusalsWriteNothing() {
         Dialog d(Corners());
         // A cell size that reads as 0: refused before the file dialog.
-        d.Type(d.form->CellWidthEdit, "");
+        Type(d.form->CellWidthEdit, "");
         d.form->SaveBtn->click();
         QVERIFY(d.platform.fileDialogs.empty());
         QCOMPARE(d.platform.Beeps(), 1);
@@ -247,12 +237,12 @@ class BmpSaveTest : public QObject {
         QCOMPARE(d.platform.Boxes()[0].caption, QString("Error"));
         QCOMPARE(d.platform.Boxes()[0].text,
                  QString("The cell size must be 1 to 999 pixels wide and high."));
-        d.Type(d.form->CellWidthEdit, "4");
-        d.Type(d.form->CellHeightEdit, "0");
+        Type(d.form->CellWidthEdit, "4");
+        Type(d.form->CellHeightEdit, "0");
         d.form->SaveBtn->click();
         QVERIFY(d.platform.fileDialogs.empty());
         QCOMPARE(d.platform.Boxes().size(), size_t{2});
-        d.Type(d.form->CellHeightEdit, "4");
+        Type(d.form->CellHeightEdit, "4");
 
         // The file dialog cancelled.
         d.platform.ClearLog();
@@ -281,8 +271,8 @@ class BmpSaveTest : public QObject {
     void tooLargeAPictureGivesNotEnoughMemory() {
         EncParameter largest = test::Record(63, 63, {{0, 0}});  // 192 x 192 cells
         Dialog d(largest);
-        d.Type(d.form->CellWidthEdit, "999");
-        d.Type(d.form->CellHeightEdit, "999");
+        Type(d.form->CellWidthEdit, "999");
+        Type(d.form->CellHeightEdit, "999");
         for (const char* name : {"big.bmp", "big.png"}) {
             d.platform.ClearLog();
             d.platform.savePictureAnswers = {d.Path(name)};
