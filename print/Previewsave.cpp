@@ -14,7 +14,6 @@
 
 #include "platform/Convert.h"
 #include "platform/KeyFilter.h"
-#include "print/Preview.h"
 #include "render/core/BmpFile.h"
 #include "render/core/PrintRecords.h"
 #include "render/qt/QtPainter.h"
