@@ -36,21 +36,8 @@ Result CheckOutputKeepsInputs(const Options& o, const std::string& output) {
 
 int32_t EncodeSymbol(const Options& o, const uint8_t* data, int32_t length,
                      const CipherSetting& cipher, EncParameter& rec) {
-    int32_t x = 0, y = 0;
-    if (o.xCells) {
-        x = *o.xCells;
-        y = *o.yCells;
-    } else {
-        EncParameter probe(20, 20, length, data, o.options);
-        const DataArea area =
-            AutomaticDataArea(o.ratio.value_or(kDefaultRatio), probe.ToEncoderParams());
-        if (area.status != 0)
-            return area.status;
-        x = area.xCells;
-        y = area.yCells;
-    }
-    rec.Set(x / 3, y / 3, length, data, o.options);
-    return EncodeFront(rec.ToEncoderParams(), cipher);
+    return EncodeSized(o.xCells.value_or(0), o.yCells.value_or(0), o.ratio.value_or(kDefaultRatio),
+                       data, length, o.options, cipher, rec);
 }
 
 }  // namespace tavi::cli

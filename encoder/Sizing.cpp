@@ -41,4 +41,19 @@ DataArea AutomaticDataArea(int32_t percent, const EncoderParams& probe) {
     return area;
 }
 
+int32_t EncodeSized(int32_t xCells, int32_t yCells, int32_t percent, const uint8_t* data,
+                    int32_t length, const OptParameter& options, const CipherSetting& cipher,
+                    EncParameter& rec) {
+    if (xCells == 0) {
+        EncParameter probe(20, 20, length, data, options);
+        const DataArea area = AutomaticDataArea(percent, probe.ToEncoderParams());
+        if (area.status != 0)
+            return area.status;
+        xCells = area.xCells;
+        yCells = area.yCells;
+    }
+    rec.Set(xCells / 3, yCells / 3, length, data, options);
+    return EncodeFront(rec.ToEncoderParams(), cipher);
+}
+
 }  // namespace tavi

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "encoder/Encoder.h"
+#include "encoder/Encparam.h"
 #include "encoder/Geometry.h"
 
 namespace tavi {
@@ -35,5 +37,12 @@ struct DataArea {
 // The automatic square size of the main window: the automatic size of a 20 x 20-character
 // probe of the same data and options, at least 9 x 6 cells, -41 above 189 cells.
 DataArea AutomaticDataArea(int32_t percent, const EncoderParams& probe);
+
+// Encodes length bytes of data into rec at xCells x yCells, or, when xCells is 0, at the
+// automatic square size for percent. The sizes are taken as they are: check them first
+// (CheckXCells, ...). Returns the encoder's status (negative: rec holds no symbol).
+int32_t EncodeSized(int32_t xCells, int32_t yCells, int32_t percent, const uint8_t* data,
+                    int32_t length, const OptParameter& options, const CipherSetting& cipher,
+                    EncParameter& rec);
 
 }  // namespace tavi

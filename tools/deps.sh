@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libpng-dev libcairo2-dev libpoppler-cpp-dev fonts-dejavu-core fonts-ipafont-gothic
+  pybind11-dev python3-dev python3-numpy python3-pytest
   poppler-utils ghostscript xvfb xauth xdg-utils
   cups cups-client printer-driver-cups-pdf libcups2-dev
   librsvg2-bin desktop-file-utils groff-base man-db fontconfig
