@@ -78,9 +78,8 @@ def encode(
     tt: Optional[int] = None,
 ) -> Symbol: ...
 
-@overload
 def labels_pdf(
-    path: _Path,
+    path: Optional[_Path],
     symbols: Iterable[Symbol],
     *,
     pitch_mm: _Pair,
@@ -94,27 +93,7 @@ def labels_pdf(
     page_mm: _Pair = (210, 297),
     columns: Optional[int] = None,
     rows: Optional[int] = None,
-) -> None:
-    """Writes symbols as a PDF sheet of labels, each centred in its label: across, then down,
-    then on to the next page."""
-@overload
-def labels_pdf(
-    path: None,
-    symbols: Iterable[Symbol],
-    *,
-    pitch_mm: _Pair,
-    cell_mm: Union[None, float, _Pair] = None,
-    cell_dots: Optional[float] = None,
-    dpi: Optional[float] = None,
-    ink_spread: int = 100,
-    round: bool = False,
-    contiguous: bool = False,
-    margin_mm: Optional[_Pair] = None,
-    page_mm: _Pair = (210, 297),
-    columns: Optional[int] = None,
-    rows: Optional[int] = None,
-) -> bytes:
-    """The PDF sheet of labels as bytes."""
+) -> Optional[bytes]: ...
 
 def decode(
     image: Union[_Path, bytes, Any], *, cl: int = 8, password: Union[None, bytes, str] = None

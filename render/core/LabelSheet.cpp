@@ -211,6 +211,19 @@ PdfPageSource Labels(const PictureOptions& o, std::span<const EncParameter* cons
     };
 }
 
+// Plans the sheet and writes it to a file (path) or a stream.
+template <typename Target>
+WriteStatus WriteSheet(const PictureOptions& o, const SheetLayout& layout,
+                       std::span<const EncParameter* const> symbols, const Target& target) {
+    SheetPlan plan;
+    std::vector<Box> extents;
+    if (Result r = Plan(o, layout, symbols, plan, extents); !r) {
+        return r;
+    }
+    return WritePdfPages(target, plan.frame, plan.pages, Labels(o, symbols, plan, extents),
+                         o.fontFamily);
+}
+
 }  // namespace
 
 Result PlanLabelSheet(const PictureOptions& o, const SheetLayout& layout,
@@ -221,24 +234,12 @@ Result PlanLabelSheet(const PictureOptions& o, const SheetLayout& layout,
 
 WriteStatus WriteLabelSheet(const PictureOptions& o, const SheetLayout& layout,
                             std::span<const EncParameter* const> symbols, const std::string& path) {
-    SheetPlan plan;
-    std::vector<Box> extents;
-    if (Result r = Plan(o, layout, symbols, plan, extents); !r) {
-        return r;
-    }
-    return WritePdfPages(path, plan.frame, plan.pages, Labels(o, symbols, plan, extents),
-                         o.fontFamily);
+    return WriteSheet(o, layout, symbols, path);
 }
 
 WriteStatus WriteLabelSheet(const PictureOptions& o, const SheetLayout& layout,
                             std::span<const EncParameter* const> symbols, std::FILE* stream) {
-    SheetPlan plan;
-    std::vector<Box> extents;
-    if (Result r = Plan(o, layout, symbols, plan, extents); !r) {
-        return r;
-    }
-    return WritePdfPages(stream, plan.frame, plan.pages, Labels(o, symbols, plan, extents),
-                         o.fontFamily);
+    return WriteSheet(o, layout, symbols, stream);
 }
 
 }  // namespace tavi
