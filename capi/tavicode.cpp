@@ -16,6 +16,7 @@
 #include "decoder/tavi_decoder.h"
 #include "encoder/Sizing.h"
 #include "encoder/tavi_encoder.h"
+#include "render/core/LabelSheet.h"
 #include "render/core/PictureRead.h"
 #include "render/core/SymbolPicture.h"
 
@@ -220,6 +221,78 @@ int WriteFailure(const tavi::WriteStatus& r) {
     return Fail(status, r.message);
 }
 
+// What write puts into a stream, in memory handed out as *data (freed with tavi_free).
+template <typename Write>
+int WriteMemory(uint8_t** data, size_t* size, Write&& write) {
+    if (data == nullptr || size == nullptr)
+        return Argument("no place for the data given");
+    *data = nullptr;
+    *size = 0;
+    char* buffer = nullptr;
+    size_t length = 0;
+    std::FILE* stream = open_memstream(&buffer, &length);
+    if (stream == nullptr)
+        return Fail(TAVI_ERROR_MEMORY, "not enough memory");
+    const tavi::WriteStatus r = write(stream);
+    const bool closed = std::fclose(stream) == 0;
+    if (!r || !closed) {
+        std::free(buffer);
+        return r ? Fail(TAVI_ERROR_MEMORY, "not enough memory") : WriteFailure(r);
+    }
+    *data = reinterpret_cast<uint8_t*>(buffer);
+    *size = length;
+    return 0;
+}
+
+// A sheet of labels as the writer takes it, or a status with the message.
+struct Sheet {
+    tavi::PictureOptions picture;
+    tavi::SheetLayout layout;
+    std::vector<const tavi::EncParameter*> records;
+};
+
+int PrepareLabels(const tavi_symbol* const* symbols, size_t count,
+                  const tavi_write_options* options, const tavi_labels_options* labels,
+                  Sheet& sheet) {
+    if (symbols == nullptr && count > 0)
+        return Argument("no symbols given for " + std::to_string(count) + " labels");
+    if (labels == nullptr)
+        return Argument("no label options given (the pitch is needed)");
+    for (size_t i = 0; i < count; ++i) {
+        if (symbols[i] == nullptr)
+            return Argument("symbol " + std::to_string(i + 1) + " is missing");
+        sheet.records.push_back(&symbols[i]->record);
+    }
+    tavi_write_options w;
+    tavi_write_options_init(&w);
+    if (options != nullptr) {
+        if (options->margin_top_mm >= 0 || options->margin_left_mm >= 0 ||
+            options->page_width_mm != 0 || options->page_height_mm != 0)
+            return Argument("the margins and page of a sheet are set in tavi_labels_options");
+        w = *options;
+    }
+    if (int s = ToPictureOptions(w, TAVI_PDF, sheet.picture))
+        return s;
+    sheet.picture.format = tavi::SymbolFormat::Pdf;
+    sheet.picture.marginTopMm.reset();
+    sheet.picture.marginLeftMm.reset();
+    const tavi_labels_options& l = *labels;
+    if (!(l.page_width_mm <= 10000 && l.page_height_mm <= 10000))
+        return Argument("page_width_mm and page_height_mm must both be above 0 and at most 10000");
+    sheet.layout.page = {l.page_width_mm, l.page_height_mm};
+    sheet.layout.pitchXMm = l.pitch_x_mm;
+    sheet.layout.pitchYMm = l.pitch_y_mm;
+    if (l.margin_top_mm >= 0 || l.margin_left_mm >= 0) {
+        if (!(l.margin_top_mm >= 0 && l.margin_left_mm >= 0))
+            return Argument("margin_top_mm and margin_left_mm go together");
+        sheet.layout.marginTopMm = l.margin_top_mm;
+        sheet.layout.marginLeftMm = l.margin_left_mm;
+    }
+    sheet.layout.columns = l.columns;
+    sheet.layout.rows = l.rows;
+    return 0;
+}
+
 tavi::decode::DecodeOptions ToDecodeOptions(const tavi_decode_options* options, int& status) {
     tavi::decode::DecodeOptions d;
     status = 0;
@@ -366,24 +439,49 @@ int tavi_symbol_write_memory(const tavi_symbol* symbol, int format,
         tavi::PictureOptions o;
         if (int s = PrepareWrite(symbol, format, options, o))
             return s;
-        if (data == nullptr || size == nullptr)
-            return Argument("no place for the data given");
-        *data = nullptr;
-        *size = 0;
-        char* buffer = nullptr;
-        size_t length = 0;
-        std::FILE* stream = open_memstream(&buffer, &length);
-        if (stream == nullptr)
-            return Fail(TAVI_ERROR_MEMORY, "not enough memory");
-        const tavi::WriteStatus r = tavi::WriteSymbolPicture(o, symbol->record, stream);
-        const bool closed = std::fclose(stream) == 0;
-        if (!r || !closed) {
-            std::free(buffer);
-            return r ? Fail(TAVI_ERROR_MEMORY, "not enough memory") : WriteFailure(r);
-        }
-        *data = reinterpret_cast<uint8_t*>(buffer);
-        *size = length;
+        return WriteMemory(data, size, [&](std::FILE* stream) {
+            return tavi::WriteSymbolPicture(o, symbol->record, stream);
+        });
+    });
+}
+
+void tavi_labels_options_init(tavi_labels_options* options) {
+    if (options == nullptr)
+        return;
+    *options = {};
+    options->page_width_mm = tavi::kA4.widthMm;
+    options->page_height_mm = tavi::kA4.heightMm;
+    options->margin_top_mm = options->margin_left_mm = -1;
+}
+
+int tavi_labels_pdf(const tavi_symbol* const* symbols, size_t count, const char* path,
+                    const tavi_write_options* options, const tavi_labels_options* labels) {
+    return Guard([&] {
+        Sheet sheet;
+        if (int s = PrepareLabels(symbols, count, options, labels, sheet))
+            return s;
+        if (path == nullptr || *path == '\0')
+            return Argument("no file name given");
+        // "-" is a file of that name here, not standard output.
+        const std::string name = std::strcmp(path, "-") == 0 ? "./-" : path;
+        if (const tavi::WriteStatus r =
+                tavi::WriteLabelSheet(sheet.picture, sheet.layout, sheet.records, name);
+            !r)
+            return WriteFailure(r);
         return 0;
+    });
+}
+
+int tavi_labels_pdf_memory(const tavi_symbol* const* symbols, size_t count,
+                           const tavi_write_options* options, const tavi_labels_options* labels,
+                           uint8_t** data, size_t* size) {
+    return Guard([&] {
+        Sheet sheet;
+        if (int s = PrepareLabels(symbols, count, options, labels, sheet))
+            return s;
+        return WriteMemory(data, size, [&](std::FILE* stream) {
+            return tavi::WriteLabelSheet(sheet.picture, sheet.layout, sheet.records, stream);
+        });
     });
 }
 

@@ -139,6 +139,36 @@ TAVI_API int tavi_symbol_write_memory(const tavi_symbol* symbol, int format,
                                       const tavi_write_options* options, uint8_t** data,
                                       size_t* size);
 
+/* Sheets of labels: several symbols on the pages of one PDF file, in a grid of labels. */
+typedef struct tavi_labels_options {
+    double page_width_mm; /* the page (210 x 297 mm, A4) */
+    double page_height_mm;
+    double pitch_x_mm; /* from one label to the next across and down: the label's size */
+    double pitch_y_mm;
+    double margin_top_mm; /* the page's corner to the first label's; negative: the grid centred */
+    double margin_left_mm;
+    int32_t columns; /* 0: as many as fit on the page */
+    int32_t rows;
+} tavi_labels_options;
+
+/* The defaults: A4, the grid centred, as many labels as fit; the pitch is 0 and must be set. */
+TAVI_API void tavi_labels_options_init(tavi_labels_options* options);
+
+/* Writes count symbols as a PDF file of labels to path, whole or not at all: across, then
+ * down, then on the next page, each symbol centred in its label and drawn with the physical
+ * options of options (cell size, dpi, ink spread, round or joined cells; its margins and page
+ * size are those of labels and must be left unset). Refused with TAVI_ERROR_ARGUMENT and the
+ * reason: no symbols, a symbol larger than the pitch, a page on which no label (or not the
+ * columns and rows asked for) fits. */
+TAVI_API int tavi_labels_pdf(const tavi_symbol* const* symbols, size_t count, const char* path,
+                             const tavi_write_options* options, const tavi_labels_options* labels);
+
+/* The same file in memory: *data (free it with tavi_free) of *size bytes. */
+TAVI_API int tavi_labels_pdf_memory(const tavi_symbol* const* symbols, size_t count,
+                                    const tavi_write_options* options,
+                                    const tavi_labels_options* labels, uint8_t** data,
+                                    size_t* size);
+
 /* ------------------------------------------------------------------------------------------ */
 /* Reading symbols back */
 

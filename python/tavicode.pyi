@@ -1,6 +1,6 @@
 """Tavi Code symbols: encode data, write PNG, BMP, SVG and PDF, and read symbols back."""
 import os
-from typing import Any, Optional, Tuple, Union, overload
+from typing import Any, Iterable, Optional, Tuple, Union, overload
 
 __version__: str
 library_version: str
@@ -77,6 +77,23 @@ def encode(
     tn: Optional[int] = None,
     tt: Optional[int] = None,
 ) -> Symbol: ...
+
+def labels_pdf(
+    path: Optional[_Path],
+    symbols: Iterable[Symbol],
+    *,
+    pitch_mm: _Pair,
+    cell_mm: Union[None, float, _Pair] = None,
+    cell_dots: Optional[float] = None,
+    dpi: Optional[float] = None,
+    ink_spread: int = 100,
+    round: bool = False,
+    contiguous: bool = False,
+    margin_mm: Optional[_Pair] = None,
+    page_mm: _Pair = (210, 297),
+    columns: Optional[int] = None,
+    rows: Optional[int] = None,
+) -> Optional[bytes]: ...
 
 def decode(
     image: Union[_Path, bytes, Any], *, cl: int = 8, password: Union[None, bytes, str] = None

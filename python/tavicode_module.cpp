@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tavicode.h"
 
@@ -171,18 +172,26 @@ std::string PathText(const py::object& path) {
     return py::module_::import("os").attr("fspath")(path).cast<std::string>();
 }
 
-py::bytes WriteMemory(const Symbol& symbol, int format, const tavi_write_options& o) {
+// The bytes a writer of the library puts into memory, written without the interpreter's lock.
+template <typename Write>
+py::bytes MemoryBytes(Write&& write) {
     uint8_t* data = nullptr;
     size_t size = 0;
     int status = 0;
     {
         py::gil_scoped_release release;
-        status = tavi_symbol_write_memory(symbol.get(), format, &o, &data, &size);
+        status = write(&data, &size);
     }
     if (status != 0)
         RaiseStatus(status);
     std::unique_ptr<uint8_t, void (*)(void*)> owned(data, tavi_free);
     return py::bytes(reinterpret_cast<const char*>(data), size);
+}
+
+py::bytes WriteMemory(const Symbol& symbol, int format, const tavi_write_options& o) {
+    return MemoryBytes([&](uint8_t** data, size_t* size) {
+        return tavi_symbol_write_memory(symbol.get(), format, &o, data, size);
+    });
 }
 
 // The file at path, or its bytes when path is None.
@@ -199,6 +208,52 @@ py::object WriteTo(const Symbol& s, const std::optional<py::object>& path, int f
 template <int F>
 py::object WritePicture(const Symbol& s, const std::optional<py::object>& path, int32_t scale) {
     return WriteTo(s, path, F, WriteOptions(scale, {}));
+}
+
+// tavicode.labels_pdf: the sheet of labels at path, or its bytes when path is None.
+py::object LabelsPdf(const std::optional<py::object>& path, const py::iterable& symbols,
+                     std::pair<double, double> pitchMm, const Physical& physical,
+                     std::optional<std::pair<double, double>> marginMm,
+                     std::pair<double, double> pageMm, std::optional<int32_t> columns,
+                     std::optional<int32_t> rows) {
+    std::vector<std::shared_ptr<Symbol>> kept;  // alive while the lock is released
+    std::vector<const tavi_symbol*> handles;
+    for (const py::handle item : symbols) {
+        if (!py::isinstance<Symbol>(item))
+            throw py::type_error("symbols must be Symbol objects, not " +
+                                 std::string(py::str(py::type::of(item).attr("__name__"))));
+        kept.push_back(item.cast<std::shared_ptr<Symbol>>());
+        handles.push_back(kept.back()->get());
+    }
+    const tavi_write_options o = WriteOptions(4, physical);
+    tavi_labels_options l;
+    tavi_labels_options_init(&l);
+    l.pitch_x_mm = pitchMm.first;
+    l.pitch_y_mm = pitchMm.second;
+    l.page_width_mm = pageMm.first;
+    l.page_height_mm = pageMm.second;
+    if (marginMm) {
+        l.margin_top_mm = marginMm->first;
+        l.margin_left_mm = marginMm->second;
+        if (l.margin_top_mm < 0 || l.margin_left_mm < 0)
+            throw py::value_error("margin_mm must be 0 or more millimetres");
+    }
+    l.columns = columns.value_or(0);
+    l.rows = rows.value_or(0);
+    if (path && !path->is_none()) {
+        const std::string file = PathText(*path);
+        int status = 0;
+        {
+            py::gil_scoped_release release;
+            status = tavi_labels_pdf(handles.data(), handles.size(), file.c_str(), &o, &l);
+        }
+        if (status != 0)
+            RaiseStatus(status);
+        return py::none();
+    }
+    return MemoryBytes([&](uint8_t** data, size_t* size) {
+        return tavi_labels_pdf_memory(handles.data(), handles.size(), &o, &l, data, size);
+    });
 }
 
 py::dict GradeDict(const tavi_grade& g) {
@@ -496,6 +551,35 @@ PYBIND11_MODULE(tavicode, m) {
           "byte (1..8). password: enciphers the data (str as UTF-8, at most 255 bytes). xyr, "
           "z, l, g, tn, tt: the option parameters (None: not present).\n\n"
           "Raises ValueError with the encoder's message, e.g. 'Too much data (-41)'.");
+    m.def(
+        "labels_pdf",
+        [](const std::optional<py::object>& path, const py::iterable& symbols,
+           std::pair<double, double> pitchMm, const std::optional<py::object>& cellMm,
+           std::optional<double> cellDots, std::optional<double> dpi, int32_t inkSpread, bool round,
+           bool contiguous, std::optional<std::pair<double, double>> marginMm,
+           std::pair<double, double> pageMm, std::optional<int32_t> columns,
+           std::optional<int32_t> rows) {
+            return LabelsPdf(path, symbols, pitchMm,
+                             {cellMm, cellDots, dpi, inkSpread, round, contiguous, {}, {}},
+                             marginMm, pageMm, columns, rows);
+        },
+        py::arg("path"), py::arg("symbols"), py::kw_only(), py::arg("pitch_mm"),
+        py::arg("cell_mm") = py::none(), py::arg("cell_dots") = py::none(),
+        py::arg("dpi") = py::none(), py::arg("ink_spread") = 100, py::arg("round") = false,
+        py::arg("contiguous") = false, py::arg("margin_mm") = py::none(),
+        py::arg("page_mm") = std::pair<double, double>(210, 297), py::arg("columns") = py::none(),
+        py::arg("rows") = py::none(),
+        "Writes symbols as a PDF sheet of labels, whole or not at all (path None: returns its "
+        "bytes).\n\n"
+        "The labels run across, then down, then on to the next page; each symbol is centred "
+        "in its label. pitch_mm (across, down): from one label to the next. margin_mm (top, "
+        "left): the page's corner to the first label, else the grid is centred on the page. "
+        "page_mm (width, height): A4 by default. columns, rows: fewer than fit (None: as many as "
+        "fit). "
+        "cell_mm, cell_dots, dpi, ink_spread, round, contiguous: as Symbol.to_pdf draws "
+        "each symbol.\n\n"
+        "Raises ValueError naming the problem (no symbols, a symbol larger than the pitch, no "
+        "label on the page) and OSError when the file cannot be written.");
     m.def("decode", &Decode, py::arg("image"), py::kw_only(), py::arg("cl") = 8,
           py::arg("password") = py::none(),
           "Reads the symbol of a picture: a path or the bytes of a PNG, BMP or PBM/PGM/PPM "

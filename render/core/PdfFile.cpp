@@ -200,24 +200,20 @@ FontMetrics CairoTextMeasurer::Metrics(double points) const {
 
 namespace {
 
-// Writes the page into stream; name names it in messages (empty: a stream without a name).
-WriteStatus WritePdfTo(std::FILE* stream, const std::string& name, const PageGeometry& page,
-                       const PageFrame& frame, const std::string& fontFamily) {
+// Draws the pages pages() hands out into stream; name names it in messages (empty: a stream
+// without a name).
+WriteStatus WritePdfTo(std::FILE* stream, const std::string& name, const PageFrame& frame,
+                       int32_t pageCount, const PdfPageSource& pages,
+                       const std::string& fontFamily) {
     const Cairo* c = LoadCairo();
     if (c == nullptr) {
         return WriteStatus::Fail(CannotWriteMessage(name, CairoLibrary().error));
     }
     if (!(frame.WidthDots > 0 && frame.HeightDots > 0 && frame.DotsPerInchX > 0 &&
-          frame.DotsPerInchY > 0)) {
+          frame.DotsPerInchY > 0 && pageCount > 0)) {
         return WriteStatus::Fail(CannotWriteMessage(name, std::string("the page is empty")));
     }
     const double kx = 72.0 / frame.DotsPerInchX, ky = 72.0 / frame.DotsPerInchY;
-    std::vector<AreaRect> area;
-    try {
-        area = DarkArea(MakeDrawList(page));
-    } catch (const std::bad_alloc&) {
-        return WriteStatus::Fail(kMsgNotEnoughMemory);
-    }
 
     // The page a thousandth of a dot short of its size: its size in points, turned back into
     // dots, can come out a hair above the whole number (69.24 pt at 600 dpi gives
@@ -227,32 +223,50 @@ WriteStatus WritePdfTo(std::FILE* stream, const std::string& name, const PageGeo
         WriteToFile, stream, (frame.WidthDots - kHair) * kx, (frame.HeightDots - kHair) * ky);
     cairo_t* cr = c->cairo_create(surface);
     c->cairo_scale(cr, kx, ky);  // draw in dots
-    c->cairo_set_source_rgb(cr, 0, 0, 0);
-    // One path of all dark dots, each edge pulled in by a fraction of a dot: exact under every
-    // rasterising rule and without seams between joined cells.
-    for (const AreaRect& r : area) {
-        c->cairo_rectangle(cr, r.L, r.T, r.R - r.L, r.B - r.T);
-    }
-    c->cairo_fill(cr);
-    if (page.HasText && !page.Text.Runs.empty()) {
-        const Box& r = page.Text.Rect;
-        c->cairo_save(cr);
-        c->cairo_rectangle(cr, r.L, r.T, r.R - r.L, r.B - r.T);
-        c->cairo_clip(cr);
-        SetFont(*c, cr, fontFamily, page.Text.PointSize, frame.DotsPerInchX, frame.DotsPerInchY);
-        for (const TextRun& run : page.Text.Runs) {
-            c->cairo_move_to(cr, run.X, run.Y);
-            // cairo refuses the whole text for one character it cannot carry.
-            c->cairo_show_text(cr, DrawableText(run.Utf8).c_str());
+    // Draws one geometry onto the current page.
+    const auto draw = [&](const PageGeometry& page) {
+        const std::vector<AreaRect> area = DarkArea(MakeDrawList(page));
+        c->cairo_set_source_rgb(cr, 0, 0, 0);
+        // One path of all dark dots, each edge pulled in by a fraction of a dot: exact under
+        // every rasterising rule and without seams between joined cells.
+        for (const AreaRect& r : area) {
+            c->cairo_rectangle(cr, r.L, r.T, r.R - r.L, r.B - r.T);
         }
-        c->cairo_restore(cr);
+        c->cairo_fill(cr);
+        if (page.HasText && !page.Text.Runs.empty()) {
+            const Box& r = page.Text.Rect;
+            c->cairo_save(cr);
+            c->cairo_rectangle(cr, r.L, r.T, r.R - r.L, r.B - r.T);
+            c->cairo_clip(cr);
+            SetFont(*c, cr, fontFamily, page.Text.PointSize, frame.DotsPerInchX,
+                    frame.DotsPerInchY);
+            for (const TextRun& run : page.Text.Runs) {
+                c->cairo_move_to(cr, run.X, run.Y);
+                // cairo refuses the whole text for one character it cannot carry.
+                c->cairo_show_text(cr, DrawableText(run.Utf8).c_str());
+            }
+            c->cairo_restore(cr);
+        }
+    };
+    WriteStatus drawn = WriteStatus::Ok();
+    for (int32_t i = 0; i < pageCount && drawn; ++i) {
+        try {
+            drawn = pages(i, draw);
+        } catch (const std::bad_alloc&) {
+            drawn = WriteStatus::Fail(kMsgNotEnoughMemory);
+        }
+        if (drawn) {
+            c->cairo_show_page(cr);
+        }
     }
-    c->cairo_show_page(cr);
     const cairo_status_t drawStatus = c->cairo_status(cr);
     c->cairo_destroy(cr);
     c->cairo_surface_finish(surface);
     const cairo_status_t status = c->cairo_surface_status(surface);
     c->cairo_surface_destroy(surface);
+    if (!drawn) {
+        return drawn;
+    }
     if (drawStatus != CAIRO_STATUS_SUCCESS || status != CAIRO_STATUS_SUCCESS) {
         const cairo_status_t bad = drawStatus != CAIRO_STATUS_SUCCESS ? drawStatus : status;
         if (bad == CAIRO_STATUS_NO_MEMORY) {
@@ -267,20 +281,39 @@ WriteStatus WritePdfTo(std::FILE* stream, const std::string& name, const PageGeo
     return StreamStatus(stream, name);
 }
 
+// The one page of a single geometry.
+PdfPageSource OnePage(const PageGeometry& page) {
+    return [&page](int32_t, const PdfDraw& draw) {
+        draw(page);
+        return WriteStatus::Ok();
+    };
+}
+
 }  // namespace
 
-WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const PageFrame& frame,
-                     const std::string& fontFamily) {
+WriteStatus WritePdfPages(const std::string& path, const PageFrame& frame, int32_t pageCount,
+                          const PdfPageSource& pages, const std::string& fontFamily) {
     if (LoadCairo() == nullptr) {
         return WriteStatus::Fail(CannotWriteMessage(path, CairoLibrary().error));
     }
-    return WriteWholeFile(
-        path, [&](std::FILE* f) { return WritePdfTo(f, path, page, frame, fontFamily); });
+    return WriteWholeFile(path, [&](std::FILE* f) {
+        return WritePdfTo(f, path, frame, pageCount, pages, fontFamily);
+    });
+}
+
+WriteStatus WritePdfPages(std::FILE* stream, const PageFrame& frame, int32_t pageCount,
+                          const PdfPageSource& pages, const std::string& fontFamily) {
+    return WritePdfTo(stream, {}, frame, pageCount, pages, fontFamily);
+}
+
+WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const PageFrame& frame,
+                     const std::string& fontFamily) {
+    return WritePdfPages(path, frame, 1, OnePage(page), fontFamily);
 }
 
 WriteStatus WritePdf(std::FILE* stream, const PageGeometry& page, const PageFrame& frame,
                      const std::string& fontFamily) {
-    return WritePdfTo(stream, {}, page, frame, fontFamily);
+    return WritePdfPages(stream, frame, 1, OnePage(page), fontFamily);
 }
 
 }  // namespace tavi

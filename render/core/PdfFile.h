@@ -5,7 +5,9 @@
 // cairo can still write every other format (PDF then fails with a clear message).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,22 @@ WriteStatus WritePdf(const std::string& path, const PageGeometry& page, const Pa
 // The same into an open stream (a file, a pipe, memory through open_memstream).
 WriteStatus WritePdf(std::FILE* stream, const PageGeometry& page, const PageFrame& frame,
                      const std::string& fontFamily = "DejaVu Sans");
+
+// A document of several pages of one frame: the source draws page (from 0) by handing each
+// geometry on it to draw, and returns a failure to stop the document there (the writing then
+// fails with it). Geometries on one page are drawn one after another, each as WritePdf draws
+// its page; they should not overlap.
+using PdfDraw = std::function<void(const PageGeometry&)>;
+using PdfPageSource = std::function<WriteStatus(int32_t page, const PdfDraw& draw)>;
+
+// Writes pageCount pages, whole or not at all.
+WriteStatus WritePdfPages(const std::string& path, const PageFrame& frame, int32_t pageCount,
+                          const PdfPageSource& pages,
+                          const std::string& fontFamily = "DejaVu Sans");
+// The same into an open stream.
+WriteStatus WritePdfPages(std::FILE* stream, const PageFrame& frame, int32_t pageCount,
+                          const PdfPageSource& pages,
+                          const std::string& fontFamily = "DejaVu Sans");
 
 // Measures text in a font (through fontconfig) at a resolution in dots per inch, for laying
 // out the text block of an SVG or PDF page. Needs cairo (see CairoAvailable).

@@ -341,6 +341,82 @@ TEST_F(CapiWrite, RefusedAndFailed) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// A sheet of labels: the file and the memory form hold the same document, its pages as many as
+// the labels need; sheets that cannot be printed are refused with the reason.
+TEST_F(CapiWrite, LabelSheets) {
+    std::vector<Symbol> owned;
+    std::vector<const tavi_symbol*> symbols;
+    for (int i = 1; i <= 7; ++i) {
+        owned.push_back(Encode("L-000" + std::to_string(i)));
+        symbols.push_back(owned.back().get());
+    }
+    tavi_write_options o;
+    tavi_write_options_init(&o);
+    o.cell_mm_width = o.cell_mm_height = 0.4;
+    o.ink_spread = 90;
+    tavi_labels_options l;
+    tavi_labels_options_init(&l);
+    l.page_width_mm = 100;
+    l.page_height_mm = 50;
+    l.pitch_x_mm = 30;
+    l.pitch_y_mm = 20;  // 3 x 2 labels a page: two pages
+    const fs::path path = dir_ / "labels.pdf";
+    ASSERT_EQ(tavi_labels_pdf(symbols.data(), symbols.size(), path.c_str(), &o, &l), 0)
+        << tavi_last_error();
+    const std::string file = Slurp(path);
+    EXPECT_EQ(file.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(file.find("/Count 2"), std::string::npos);
+    EXPECT_NE(file.find("/MediaBox [ 0 0 283.46"), std::string::npos);  // 100 mm
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(tavi_labels_pdf_memory(symbols.data(), symbols.size(), &o, &l, &data, &size), 0);
+    EXPECT_EQ(size, file.size());
+    tavi_free(data);
+
+    struct Case {
+        const char* name;
+        size_t count;
+        void (*set)(tavi_write_options&, tavi_labels_options&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no symbols", 0, [](auto&, auto&) {}, "no symbols for the sheet"},
+        {"pitch below the symbol", 7, [](auto&, auto& l) { l.pitch_y_mm = 5; },
+         "symbol 1 measures 7.2 x 7.2 mm, more than the label pitch of 30 x 5 mm"},
+        {"no pitch", 7, [](auto&, auto& l) { l.pitch_x_mm = 0; },
+         "the label pitch of 0 x 20 mm is not a size"},
+        {"no label fits", 7, [](auto&, auto& l) { l.margin_top_mm = 40, l.margin_left_mm = 0; },
+         "no label of 30 x 20 mm fits on the page of 100 x 50 mm from the margins of 40 mm (top) "
+         "and 0 mm (left)"},
+        {"more rows than fit", 7, [](auto&, auto& l) { l.rows = 3; },
+         "3 rows of 20 mm do not fit on a page of 50 mm"},
+        {"margins of the single page", 7, [](auto& o, auto&) { o.margin_top_mm = 5; },
+         "the margins and page of a sheet are set in tavi_labels_options"},
+        {"ink spread", 7, [](auto& o, auto&) { o.ink_spread = 300; },
+         "ink_spread must be 0..200 percent"},
+    };
+    const fs::path refused = dir_ / "refused.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tavi_write_options wo = o;
+        tavi_labels_options lo = l;
+        c.set(wo, lo);
+        EXPECT_EQ(tavi_labels_pdf(symbols.data(), c.count, refused.c_str(), &wo, &lo),
+                  TAVI_ERROR_ARGUMENT);
+        EXPECT_STREQ(tavi_last_error(), c.message);
+        EXPECT_FALSE(fs::exists(refused));
+    }
+    const tavi_symbol* gap[] = {symbols[0], nullptr};
+    EXPECT_EQ(tavi_labels_pdf(gap, 2, refused.c_str(), &o, &l), TAVI_ERROR_ARGUMENT);
+    EXPECT_STREQ(tavi_last_error(), "symbol 2 is missing");
+    EXPECT_EQ(tavi_labels_pdf(symbols.data(), 1, refused.c_str(), &o, nullptr),
+              TAVI_ERROR_ARGUMENT);
+    const std::string missing = (dir_ / "no" / "labels.pdf").string();
+    EXPECT_EQ(tavi_labels_pdf(symbols.data(), 1, missing.c_str(), &o, &l), TAVI_ERROR_WRITE);
+    EXPECT_EQ(std::string(tavi_last_error()),
+              "Cannot write \"" + missing + "\": No such file or directory");
+}
+
 // A grey picture in the caller's memory, rows padded, and pictures that hold no symbol.
 TEST(CapiDecode, GreyPicturesAndFailures) {
     Symbol s = Encode("grey rows");

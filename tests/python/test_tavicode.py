@@ -139,13 +139,79 @@ def test_first_example(tmp_path):
     assert (tmp_path / "lot.pdf").read_bytes().startswith(b"%PDF-")
 
 
-def test_labels_example(tmp_path):
-    (tmp_path / "lots.csv").write_text("lot,item\nL-0001,Bolts M6\nL-0002,Nuts M6 ü\n",
-                                       encoding="utf-8")
-    run_example("labels.py", "lots.csv", "labels", cwd=tmp_path)
-    made = sorted(p.name for p in (tmp_path / "labels").iterdir())
-    assert made == ["L-0001.pdf", "L-0002.pdf"]
-    assert all(p.read_bytes().startswith(b"%PDF-") for p in (tmp_path / "labels").iterdir())
+def pdf_pages(pdf, dpi):
+    """The pages of a PDF file as grey pixels (0 black), rasterised as a printer puts them."""
+    out = subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-aa", "no", "-aaVector", "no"],
+                         input=pdf, capture_output=True, check=True).stdout
+    pages = []
+    while out:
+        # Binary PGM: P5, width, height, maxval, one white-space byte, then the pixels.
+        fields = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", out)
+        width, height = int(fields.group(1)), int(fields.group(2))
+        start = fields.end()
+        pages.append(np.frombuffer(out[start:start + width * height], np.uint8)
+                     .reshape(height, width))
+        out = out[start + width * height:]
+    return pages
+
+
+def test_labels_example_makes_a_sheet_whose_labels_read_back(tmp_path):
+    lines = [(f"L-{i:04d}", f"Bolts M{i} ü") for i in range(1, 27)]
+    (tmp_path / "lots.csv").write_text(
+        "lot,item\n" + "".join(f"{lot},{item}\n" for lot, item in lines), encoding="utf-8")
+    out = run_example("labels.py", "lots.csv", "labels.pdf", cwd=tmp_path)
+    assert out.stdout == "26 labels written to labels.pdf\n"
+    dpi = 300
+    pages = pdf_pages((tmp_path / "labels.pdf").read_bytes(), dpi)
+    # A4 pages of 3 x 8 labels of 70 x 37 mm, the grid centred: 0.5 mm above and below.
+    dots = lambda mm: round(mm * dpi / 25.4)
+    assert len(pages) == 2
+    assert abs(pages[0].shape[0] - dots(297)) <= 1 and abs(pages[0].shape[1] - dots(210)) <= 1
+    for place in range(48):
+        page, column, row = place // 24, place % 3, place % 24 // 3
+        label = pages[page][dots(0.5 + 37 * row):dots(0.5 + 37 * (row + 1)),
+                            dots(70 * column):dots(70 * (column + 1))]
+        if place >= len(lines):
+            assert label.min() == 255, f"place {place + 1} is not empty"
+            continue
+        data, report = tavicode.decode(np.ascontiguousarray(label))
+        assert data.decode() == ";".join(lines[place])
+        assert report["grades"]["overall"] in "AB"
+
+
+@pytest.mark.parametrize("symbols, kwargs, error, message", [
+    ([], {}, ValueError, "no symbols for the sheet"),
+    (["L-1"], dict(pitch_mm=(70, 5)), ValueError,
+     r"symbol 1 measures [0-9.]+ x [0-9.]+ mm, more than the label pitch of 70 x 5 mm"),
+    (["L-1"], dict(page_mm=(60, 100)), ValueError,
+     r"no label of 70 x 37 mm fits on the page of 60 x 100 mm"),
+    (["L-1"], dict(columns=4), ValueError, "4 columns of 70 mm do not fit on a page of 210 mm"),
+    (["L-1"], dict(margin_mm=(-1, 0)), ValueError, "margin_mm must be 0 or more millimetres"),
+    (["L-1"], dict(ink_spread=300), ValueError, r"ink_spread must be 0\.\.200 percent"),
+    (["L-1", "not a symbol"], {}, TypeError, "symbols must be Symbol objects, not str"),
+])
+def test_labels_pdf_refuses_sheets_it_cannot_print(tmp_path, symbols, kwargs, error, message):
+    made = [tavicode.encode(s) if s.startswith("L-") else s for s in symbols]
+    options = dict(dict(pitch_mm=(70, 37), cell_mm=0.5), **kwargs)
+    with pytest.raises(error, match=f"^{message}$"):
+        tavicode.labels_pdf(tmp_path / "sheet.pdf", made, **options)
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_labels_pdf_writes_files_whole_and_gives_the_same_document_as_bytes(tmp_path):
+    symbols = (tavicode.encode(f"L-{i}") for i in range(5))  # any iterable
+    sheet = tavicode.labels_pdf(None, list(symbols), pitch_mm=(30, 20), page_mm=(100, 50),
+                                margin_mm=(5, 5), cell_mm=0.5, round=True)
+    path = tmp_path / "sheet.pdf"
+    path.write_bytes(b"old")
+    path.chmod(0o640)
+    assert tavicode.labels_pdf(path, [tavicode.encode(f"L-{i}") for i in range(5)],
+                               pitch_mm=(30, 20), page_mm=(100, 50), margin_mm=(5, 5),
+                               cell_mm=0.5, round=True) is None
+    assert len(path.read_bytes()) == len(sheet) and path.stat().st_mode & 0o777 == 0o640
+    assert len(pdf_pages(sheet, 100)) == 1  # 3 x 2 labels fit from 5 mm
+    with pytest.raises(OSError, match=r'^Cannot write ".*/no/sheet.pdf": No such file'):
+        tavicode.labels_pdf(tmp_path / "no" / "sheet.pdf", [tavicode.encode("x")], pitch_mm=(30, 20))
 
 
 def test_readme_shows_the_examples_as_they_are():
