@@ -382,8 +382,9 @@ bool Parse(const std::vector<std::string>& args, Options& o, std::string& error)
     }
 
     // /dev/stdout is standard output whatever it is connected to, never a file to replace.
+    // (assign, not operator=: GCC 12 at -O3 warns falsely of overlapping copies there.)
     if (IsStandardOutput(o.output))
-        o.output = "-";
+        o.output.assign(1, '-');
     if (positional.size() > 1) {
         error = "only one input file may be given";
         return false;
