@@ -16,6 +16,7 @@
 #include "decoder/tavi_decoder.h"
 #include "encoder/Sizing.h"
 #include "encoder/tavi_encoder.h"
+#include "render/core/DecodeReport.h"
 #include "render/core/LabelSheet.h"
 #include "render/core/PictureRead.h"
 #include "render/core/SymbolPicture.h"
@@ -587,6 +588,21 @@ const uint8_t* tavi_decoded_data(const tavi_decoded* decoded, size_t* size) {
     if (size != nullptr)
         *size = decoded != nullptr ? decoded->result.data.size() : 0;
     return decoded != nullptr ? decoded->result.data.data() : nullptr;
+}
+
+char* tavi_decoded_report_json(const tavi_decoded* decoded) {
+    char* out = nullptr;
+    Guard([&] {
+        if (decoded == nullptr)
+            return Argument("no result given");
+        const std::string json = tavi::DecodeReportJson(decoded->result);
+        out = static_cast<char*>(std::malloc(json.size() + 1));
+        if (out == nullptr)
+            return Fail(TAVI_ERROR_MEMORY, "not enough memory");
+        std::memcpy(out, json.c_str(), json.size() + 1);
+        return 0;
+    });
+    return out;
 }
 
 int tavi_decoded_report(const tavi_decoded* decoded, tavi_report* report) {

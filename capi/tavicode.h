@@ -239,6 +239,11 @@ typedef struct tavi_report {
 
 TAVI_API int tavi_decoded_report(const tavi_decoded* decoded, tavi_report* report);
 
+/* The report as one line of JSON, with the keys of tavi-decode --report (without "file"):
+ * "decoded", "status", "message" when not decoded, sizes, corners, "parameters", "blocks",
+ * "data"/"data_hex" and "grades". Freed with tavi_free; NULL on failure (tavi_last_error()). */
+TAVI_API char* tavi_decoded_report_json(const tavi_decoded* decoded);
+
 typedef struct tavi_block {
     int32_t length;   /* codewords */
     int32_t checks;   /* check codewords */

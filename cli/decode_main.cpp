@@ -8,9 +8,9 @@
 #include "cli/Options.h"
 #include "cli/Password.h"
 #include "cli/ReaderOptions.h"
-#include "cli/Report.h"
 #include "decoder/tavi_decoder.h"
 #include "encoder/tavi_encoder.h"
+#include "render/core/DecodeReport.h"
 #include "render/core/PdfRead.h"
 #include "render/core/PictureRead.h"
 
@@ -92,7 +92,7 @@ class Reader {
         const decode::DecodeResult r = decode::DecodeImage(image, options_);
         ++results_;
         if (o_.report) {
-            const std::string line = ReportLine(file, page, r) + "\n";
+            const std::string line = DecodeReportJson(r, file, page) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
             std::fflush(stdout);
         }

@@ -256,89 +256,13 @@ py::object LabelsPdf(const std::optional<py::object>& path, const py::iterable& 
     });
 }
 
-py::dict GradeDict(const tavi_grade& g) {
-    py::dict d;
-    d["grade"] = std::string(1, g.value >= 0 && g.value <= 4 ? "FDCBA"[g.value] : '?');
-    d["value"] = g.value;
-    d["measured"] = g.measured;
-    return d;
-}
-
-py::object Maybe(int32_t v) {
-    return v == TAVI_UNSET ? py::object(py::none()) : py::object(py::int_(v));
-}
-
-// The report, with the keys of tavi-decode --report.
+// The report, as tavi-decode --report writes it (the library makes the JSON, so the keys are
+// the same everywhere).
 py::dict Report(const tavi_decoded* d) {
-    tavi_report r;
-    tavi_decoded_report(d, &r);
-    const int status = tavi_decoded_status(d);
-    py::dict j;
-    j["decoded"] = status == TAVI_DECODED;
-    j["status"] = status;
-    j["message"] = std::string(tavi_decoded_message(d));
-    if (r.x > 0) {
-        j["x"] = r.x;
-        j["y"] = r.y;
-        j["x_cells"] = 3 * r.x;
-        j["y_cells"] = 3 * r.y;
-    }
-    if (r.pixels_per_cell > 0) {
-        j["pixels_per_cell"] = r.pixels_per_cell;
-        j["mirrored"] = bool(r.mirrored);
-        j["inverted"] = bool(r.inverted);
-        py::list corners;
-        for (int i = 0; i < 4; ++i)
-            corners.append(py::make_tuple(r.corners[2 * i], r.corners[2 * i + 1]));
-        j["corners"] = corners;
-    }
-    if (status == TAVI_DECODED) {
-        j["header_errors_corrected"] = r.header_errors_corrected;
-        py::dict p;
-        p["xyr"] = bool(r.xyr);
-        p["z"] = Maybe(r.z);
-        p["l"] = Maybe(r.l);
-        p["g"] = Maybe(r.g);
-        p["tn"] = Maybe(r.tn);
-        p["tt"] = Maybe(r.tt);
-        p["c"] = r.c;
-        p["rslen"] = r.rslen;
-        p["PrSI"] = r.prsi;
-        p["dbcnt"] = r.dbcnt;
-        p["n"] = r.n;
-        p["k"] = r.k;
-        j["parameters"] = p;
-        py::list blocks;
-        for (int i = 0; i < r.blocks; ++i) {
-            tavi_block b;
-            tavi_decoded_block(d, i, &b);
-            py::dict bd;
-            bd["length"] = b.length;
-            bd["checks"] = b.checks;
-            bd["errors"] = b.errors;
-            bd["erasures"] = b.erasures;
-            blocks.append(bd);
-        }
-        j["blocks"] = blocks;
-        j["unused_error_correction"] = r.unused_error_correction;
-        size_t size = 0;
-        tavi_decoded_data(d, &size);
-        j["bytes"] = size;
-    }
-    if (r.has_grades) {
-        py::dict g;
-        g["contrast"] = GradeDict(r.contrast);
-        g["modulation"] = GradeDict(r.modulation);
-        g["reflectance_margin"] = GradeDict(r.reflectance_margin);
-        g["fixed_pattern_damage"] = GradeDict(r.fixed_pattern_damage);
-        g["axial_nonuniformity"] = GradeDict(r.axial_nonuniformity);
-        g["grid_nonuniformity"] = GradeDict(r.grid_nonuniformity);
-        g["unused_error_correction"] = GradeDict(r.unused_error_correction_grade);
-        g["decode"] = GradeDict(r.decode);
-        g["overall"] = std::string(1, r.overall >= 0 && r.overall <= 4 ? "FDCBA"[r.overall] : '?');
-        j["grades"] = g;
-    }
-    return j;
+    std::unique_ptr<char, decltype(&tavi_free)> json(tavi_decoded_report_json(d), &tavi_free);
+    if (!json)
+        throw std::bad_alloc();
+    return py::module_::import("json").attr("loads")(py::str(json.get()));
 }
 
 // tavicode.DecodeError; it lives as long as the process (the interpreter may end first).

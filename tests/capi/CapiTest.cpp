@@ -447,6 +447,19 @@ TEST(CapiDecode, GreyPicturesAndFailures) {
     EXPECT_GT(block.checks, 0);
     EXPECT_EQ(tavi_decoded_block(r.get(), report.blocks, &block), TAVI_ERROR_ARGUMENT);
 
+    // The JSON report says the same as the structure, with the keys of tavi-decode --report.
+    std::unique_ptr<char, decltype(&tavi_free)> json(tavi_decoded_report_json(r.get()), &tavi_free);
+    ASSERT_NE(json, nullptr);
+    const nlohmann::json j = nlohmann::json::parse(json.get());
+    EXPECT_EQ(j["decoded"], true);
+    EXPECT_EQ(j["data"], "grey rows");
+    EXPECT_EQ(j["x_cells"], 3 * report.x);
+    EXPECT_EQ(j["blocks"].size(), size_t(report.blocks));
+    EXPECT_EQ(j["blocks"][0]["checks"], block.checks);
+    EXPECT_FALSE(j.contains("file"));
+    EXPECT_EQ(tavi_decoded_report_json(nullptr), nullptr);
+    EXPECT_STRNE(tavi_last_error(), "");
+
     // White: a result that says no symbol was found.
     std::vector<uint8_t> white(64 * 64, 255);
     Decoded none(tavi_decode_grey(white.data(), 64, 64, 64, nullptr));

@@ -1,10 +1,10 @@
-#include "cli/Report.h"
+#include "render/core/DecodeReport.h"
 
 #include <nlohmann/json.hpp>
 
 #include "render/core/DataText.h"
 
-namespace tavi::cli {
+namespace tavi {
 
 namespace {
 
@@ -20,11 +20,13 @@ nlohmann::json Optional(const std::optional<int>& v) {
 
 }  // namespace
 
-std::string ReportLine(const std::string& file, std::optional<int> page,
-                       const decode::DecodeResult& r) {
+std::string DecodeReportJson(const decode::DecodeResult& r, const std::optional<std::string>& file,
+                             std::optional<int> page) {
     using nlohmann::json;
     json j;
-    j["file"] = file;
+    if (file) {
+        j["file"] = *file;
+    }
     if (page) {
         j["page"] = *page;
     }
@@ -95,4 +97,4 @@ std::string ReportLine(const std::string& file, std::optional<int> page,
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-}  // namespace tavi::cli
+}  // namespace tavi
