@@ -18,7 +18,17 @@ function(tavi_add_gtest name)
   else()
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
   endif()
-  gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${TAVI_TEST_ENVIRONMENT}")
+  # The environment (a list) is set on the discovered tests by a script ctest reads after the
+  # list of tests: gtest_discover_tests's own PROPERTIES would split the list, keeping only
+  # its first variable.
+  gtest_discover_tests(${name})
+  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_script}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+       "                       [==[${TAVI_TEST_ENVIRONMENT}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
 # tavi_add_qtest(<target> SOURCES <file>... [LIBRARIES <library>...] [TIMEOUT <seconds>])
