@@ -2,10 +2,8 @@
 // window and then the hidden encryption dialog, and runs the message loop until the main
 // window closes.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QStandardPaths>
 
 #include <clocale>
@@ -16,6 +14,7 @@
 #include "app/Settings.h"
 #include "app/Windows.h"
 #include "platform/FontAliases.h"
+#include "platform/Icons.h"
 #include "platform/NoDesktop.h"
 #include "platform/Platform.h"
 #include "platform/ProgramData.h"
@@ -37,12 +36,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and labels always use the point
     tavi::SetApplicationNames();
-    // The desktop theme's icon once installed (hicolor), else the program's own copy.
-    QIcon ownIcon;
-    for (const QFileInfo& png : QDir(QStringLiteral(":/program-icon")).entryInfoList()) {
-        ownIcon.addFile(png.filePath());
-    }
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tavi-encoder"), ownIcon));
+    QApplication::setWindowIcon(tavi::ApplicationIcon());
 
     tavi::QtPlatform platform;
     tavi::AppState state(platform);

@@ -1,5 +1,8 @@
 #include "platform/Icons.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tavi {
 
 QString ThemeIconName(IconRole role) {
@@ -74,6 +77,14 @@ QIcon ProgramIcon(IconRole role) {
     const QString name = ThemeIconName(role);
     QIcon own = OwnIcon(role);
     return name.isEmpty() ? own : QIcon::fromTheme(name, own);
+}
+
+QIcon ApplicationIcon() {
+    QIcon own;
+    for (const QFileInfo& png : QDir(QStringLiteral(":/program-icon")).entryInfoList()) {
+        own.addFile(png.filePath());
+    }
+    return QIcon::fromTheme(QStringLiteral("tavi-encoder"), own);
 }
 
 }  // namespace tavi

@@ -34,4 +34,8 @@ QIcon OwnIcon(IconRole role);
 // The theme's icon of the role, with the program's own picture as its fallback.
 QIcon ProgramIcon(IconRole role);
 
+// The program's window icon: the theme's "tavi-encoder" (hicolor, once installed), else the
+// program's own sizes compiled into the executable (data/, resource prefix /program-icon).
+QIcon ApplicationIcon();
+
 }  // namespace tavi
